@@ -4,6 +4,8 @@
 #include <QString>
 #include <optional>
 
+class Dataset;
+
 // Everything the core needs to ask or tell the user. The core never opens a window itself: the program
 // passes an implementation with real dialogs, tests pass a scripted one.
 class Prompts
@@ -22,4 +24,16 @@ public:
     virtual void beep() = 0;
     // The shared date picker, opened on a date; nullopt when the user cancels.
     virtual std::optional<QDate> pickDate(const QDate &initial) = 0;
+    // The code tree picker on one of the tree lists ("13", "14", "21", "22") with its caption; the
+    // chosen line 编码 + "-" + 内容, or nullopt when the user cancels or picks nothing.
+    virtual std::optional<QString> pickCode(const QString &listNumber, const QString &caption) = 0;
+    // The review-expert selection over the experts' table: true on OK, the picked expert then being the
+    // table's current row.
+    virtual bool selectReviewExpert(Dataset &experts) = 0;
+    // A folder chosen by the user, starting at a given one; nullopt when cancelled.
+    virtual std::optional<QString> chooseFolder(const QString &caption, const QString &start) = 0;
+    // Hands a finished file to the desktop's default application; false when nothing could open it.
+    virtual bool openDocument(const QString &path) = 0;
+    // A line of progress during a long run (export, import, statistics); empty text ends it.
+    virtual void progress(const QString &text) = 0;
 };

@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDialog>
+#include <QDesktopServices>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -68,4 +71,34 @@ std::optional<QDate> QtPrompts::pickDate(const QDate &initial)
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return calendar->selectedDate();
+}
+
+std::optional<QString> QtPrompts::pickCode(const QString &, const QString &)
+{
+    // The code tree picker window is not built yet: nothing is picked.
+    return std::nullopt;
+}
+
+bool QtPrompts::selectReviewExpert(Dataset &)
+{
+    // The expert selection window is not built yet: nothing is picked.
+    return false;
+}
+
+std::optional<QString> QtPrompts::chooseFolder(const QString &caption, const QString &start)
+{
+    const QString folder = QFileDialog::getExistingDirectory(m_parent, caption, start);
+    if (folder.isEmpty())
+        return std::nullopt;
+    return folder;
+}
+
+bool QtPrompts::openDocument(const QString &path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void QtPrompts::progress(const QString &)
+{
+    QApplication::processEvents();
 }

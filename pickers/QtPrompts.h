@@ -18,6 +18,11 @@ public:
     bool confirmYesCancel(const QString &text) override;
     void beep() override;
     std::optional<QDate> pickDate(const QDate &initial) override;
+    std::optional<QString> pickCode(const QString &listNumber, const QString &caption) override;
+    bool selectReviewExpert(Dataset &experts) override;
+    std::optional<QString> chooseFolder(const QString &caption, const QString &start) override;
+    bool openDocument(const QString &path) override;
+    void progress(const QString &text) override;
 
 private:
     QWidget *m_parent;

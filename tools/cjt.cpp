@@ -2,6 +2,7 @@
 // with demonstration data. Every command takes --program-folder DIR (by default the folder cjt lies
 // in) and ends with a non-zero status and one line in Chinese when it fails.
 
+#include "CliSupport.h"
 #include "DemoData.h"
 #include "app/AppError.h"
 #include "app/Connection.h"
@@ -11,18 +12,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QHash>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <cstdio>
 
 namespace {
-
-void say(const QString &line)
-{
-    std::fputs(line.toUtf8().constData(), stdout);
-    std::fputc('\n', stdout);
-}
 
 int fail(const QString &line)
 {
@@ -31,59 +25,10 @@ int fail(const QString &line)
     return 1;
 }
 
-const char *usage = "用法：\n"
-                    "  cjt init [--program-folder 目录]\n"
-                    "      建立 data/cljdgldb.mdb 和 databak/cljdgldb.mdb（含代码表）以及 temp、InOut 文件夹。\n"
-                    "  cjt demo --achievements N [--years 起始年-终止年] [--seed S] [--program-folder 目录]\n"
-                    "      向 data/cljdgldb.mdb 添加 N 项演示用的科技成果及其全部文书。\n";
-
-struct Arguments
+int runInit(const cli::Arguments &a)
 {
-    QString command;
-    QString programFolder;
-    QHash<QString, QString> options;
-};
-
-Arguments parseArguments(const QStringList &args)
-{
-    Arguments a;
-    a.programFolder = QCoreApplication::applicationDirPath();
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        const QString &arg = args.at(i);
-        if (arg.startsWith(QLatin1String("--"))) {
-            QString name = arg.mid(2), value;
-            const qsizetype eq = name.indexOf(QLatin1Char('='));
-            if (eq >= 0) {
-                value = name.mid(eq + 1);
-                name = name.left(eq);
-            } else if (i + 1 < args.size()) {
-                value = args.at(++i);
-            } else {
-                throw AppError(QStringLiteral("选项 --%1 缺少取值。").arg(name));
-            }
-            if (name == QLatin1String("program-folder"))
-                a.programFolder = value;
-            else
-                a.options.insert(name, value);
-        } else if (a.command.isEmpty()) {
-            a.command = arg;
-        } else {
-            throw AppError(QStringLiteral("多余的参数：") + arg);
-        }
-    }
-    return a;
-}
-
-void refuseUnknownOptions(const Arguments &a, const QStringList &known)
-{
-    for (auto it = a.options.cbegin(); it != a.options.cend(); ++it)
-        if (!known.contains(it.key()))
-            throw AppError(QStringLiteral("命令 %1 没有选项 --%2。").arg(a.command, it.key()));
-}
-
-int runInit(const Arguments &a)
-{
-    refuseUnknownOptions(a, {});
+    cli::refuseUnknownOptions(a, {});
+    cli::expectPositional(a, 0, QStringLiteral("cjt init"));
     const QDir folder(a.programFolder);
     const QString live = folder.filePath(DatabaseFile::livePath());
     const QString exportDb = folder.filePath(DatabaseFile::exportPath());
@@ -100,14 +45,15 @@ int runInit(const Arguments &a)
         QFile::remove(live); // both or neither
         throw;
     }
-    say(QStringLiteral("已建立数据库：") + QDir::toNativeSeparators(live));
-    say(QStringLiteral("已建立导出数据库：") + QDir::toNativeSeparators(exportDb));
+    cli::say(QStringLiteral("已建立数据库：") + QDir::toNativeSeparators(live));
+    cli::say(QStringLiteral("已建立导出数据库：") + QDir::toNativeSeparators(exportDb));
     return 0;
 }
 
-int runDemo(const Arguments &a)
+int runDemo(const cli::Arguments &a)
 {
-    refuseUnknownOptions(a, {QStringLiteral("achievements"), QStringLiteral("years"), QStringLiteral("seed")});
+    cli::refuseUnknownOptions(a, {QStringLiteral("achievements"), QStringLiteral("years"), QStringLiteral("seed")});
+    cli::expectPositional(a, 0, QStringLiteral("cjt demo --achievements N"));
     DemoData::Options o;
     bool ok = false;
     o.achievements = a.options.value(QStringLiteral("achievements")).toInt(&ok);
@@ -133,12 +79,37 @@ int runDemo(const Arguments &a)
     connection.setConnectionString(ConnectionString::forFile(live, DatabaseFile::programPassword()));
     connection.open();
     const DemoData::Summary s = DemoData::fill(connection.handle(), o);
-    say(QStringLiteral("已添加 %1 项成果（其中 %2 项已鉴定，%3 项在回收站中），共写入 %4 行。")
+    cli::say(QStringLiteral("已添加 %1 项成果（其中 %2 项已鉴定，%3 项在回收站中），共写入 %4 行。")
             .arg(s.achievements)
             .arg(s.appraised)
             .arg(s.deleted)
             .arg(s.rows));
     return 0;
+}
+
+// The commands of cjt: name, what it does, its usage lines. A command that needs more than a few
+// lines lives in a file of its own (tools/cjt_*.cpp) and is declared in Commands.h.
+struct Command
+{
+    const char *name;
+    int (*run)(const cli::Arguments &);
+    const char *usage;
+};
+
+const Command commands[] = {
+    {"init", runInit,
+     "  cjt init [--program-folder 目录]\n"
+     "      建立 data/cljdgldb.mdb 和 databak/cljdgldb.mdb（含代码表）以及 temp、InOut 文件夹。\n"},
+    {"demo", runDemo,
+     "  cjt demo --achievements N [--years 起始年-终止年] [--seed S] [--program-folder 目录]\n"
+     "      向 data/cljdgldb.mdb 添加 N 项演示用的科技成果及其全部文书。\n"},
+};
+
+void printUsage(std::FILE *to)
+{
+    std::fputs("用法：\n", to);
+    for (const Command &c : commands)
+        std::fputs(c.usage, to);
 }
 
 } // namespace
@@ -147,15 +118,14 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     try {
-        const Arguments a = parseArguments(QCoreApplication::arguments());
-        if (a.command == QLatin1String("init"))
-            return runInit(a);
-        if (a.command == QLatin1String("demo"))
-            return runDemo(a);
+        const cli::Arguments a = cli::parse(QCoreApplication::arguments());
         if (a.command.isEmpty() || a.command == QLatin1String("help") || a.options.contains(QStringLiteral("help"))) {
-            std::fputs(usage, a.command.isEmpty() ? stderr : stdout);
+            printUsage(a.command.isEmpty() ? stderr : stdout);
             return a.command.isEmpty() ? 2 : 0;
         }
+        for (const Command &c : commands)
+            if (a.command == QLatin1String(c.name))
+                return c.run(a);
         return fail(QStringLiteral("未知的命令：%1（cjt help 列出全部命令）").arg(a.command));
     } catch (const AppError &e) {
         return fail(QString(e.message()).replace(QLatin1Char('\n'), QLatin1Char(' ')));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Dataset.h"
 #include "app/Prompts.h"
 
 #include <QDate>
@@ -7,7 +8,8 @@
 #include <QStringList>
 
 // Prompts for tests: answers come from queues, every message is recorded in order as "kind: text".
-// An unanswered confirmation says no; an unanswered date pick is cancelled.
+// An unanswered confirmation says no; an unanswered date pick, code pick, expert choice or folder choice
+// is cancelled.
 class ScriptedPrompts : public Prompts
 {
 public:
@@ -15,6 +17,14 @@ public:
     QList<bool> confirmAnswers;
     QList<std::optional<QDate>> dateAnswers;
     QList<QDate> datesShown; // the dates the picker was opened on
+    QList<std::optional<QString>> codeAnswers;
+    QStringList codePickersShown; // "list number: caption" of each tree picker opened
+    // Each expert choice moves the experts' table to this 1-based row and says OK; nullopt cancels.
+    QList<std::optional<int>> expertAnswers;
+    QList<std::optional<QString>> folderAnswers;
+    QStringList documentsOpened;
+    bool documentsOpen = true; // what openDocument answers
+    QStringList progressLines;
 
     void message(const QString &text) override { log << QStringLiteral("message: ") + text; }
     void information(const QString &text) override { log << QStringLiteral("information: ") + text; }
@@ -35,4 +45,28 @@ public:
         datesShown << initial;
         return dateAnswers.isEmpty() ? std::nullopt : dateAnswers.takeFirst();
     }
+    std::optional<QString> pickCode(const QString &listNumber, const QString &caption) override
+    {
+        codePickersShown << listNumber + QStringLiteral(": ") + caption;
+        return codeAnswers.isEmpty() ? std::nullopt : codeAnswers.takeFirst();
+    }
+    bool selectReviewExpert(Dataset &experts) override
+    {
+        const std::optional<int> row = expertAnswers.isEmpty() ? std::nullopt : expertAnswers.takeFirst();
+        if (!row)
+            return false;
+        experts.moveTo(*row);
+        return true;
+    }
+    std::optional<QString> chooseFolder(const QString &caption, const QString &) override
+    {
+        log << QStringLiteral("folder: ") + caption;
+        return folderAnswers.isEmpty() ? std::nullopt : folderAnswers.takeFirst();
+    }
+    bool openDocument(const QString &path) override
+    {
+        documentsOpened << path;
+        return documentsOpen;
+    }
+    void progress(const QString &text) override { progressLines << text; }
 };

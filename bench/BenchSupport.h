@@ -1,0 +1,99 @@
+#pragma once
+
+// What every benchmark shares: prompts that ask nothing, timing, memory readings and the printed row
+// that sets each figure beside raw SQLite doing the same work.
+
+#include "app/DatabaseFile.h"
+#include "app/Prompts.h"
+#include "tools/DemoData.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+// Messages go to stderr, every question is answered no or cancelled.
+class SilentPrompts : public Prompts
+{
+public:
+    void message(const QString &t) override { std::fprintf(stderr, "%s\n", t.toUtf8().constData()); }
+    void information(const QString &t) override { message(t); }
+    void error(const QString &t) override { message(t); }
+    bool confirmYesNo(const QString &) override { return false; }
+    bool confirmYesCancel(const QString &) override { return false; }
+    void beep() override {}
+    std::optional<QDate> pickDate(const QDate &) override { return std::nullopt; }
+    std::optional<QString> pickCode(const QString &, const QString &) override { return std::nullopt; }
+    bool selectReviewExpert(Dataset &) override { return false; }
+    std::optional<QString> chooseFolder(const QString &, const QString &) override { return std::nullopt; }
+    bool openDocument(const QString &) override { return false; }
+    void progress(const QString &) override {}
+};
+
+namespace bench {
+
+// Median of several runs, in milliseconds.
+inline double timeMs(int runs, const std::function<void()> &work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        times.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// A field of /proc/self/status in KiB ("VmRSS:", "VmHWM:").
+inline qint64 procStatusKb(const char *key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key)).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+// Starts a new peak for VmHWM.
+inline void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+inline void row(const char *what, double ours, double raw, const char *unit)
+{
+    std::printf("%-46s %10.3f %s   raw SQLite %10.3f %s   ratio %5.2f\n", what, ours, unit, raw, unit, raw > 0 ? ours / raw : 0);
+    std::fflush(stdout);
+}
+
+// Makes a demonstration file of the given size over the five years up to the working year, unless the
+// file is there already (kept from an earlier run with --keep).
+inline void ensureDemoFile(const QString &dbPath, int achievements, int year)
+{
+    if (QFile::exists(dbPath))
+        return;
+    QElapsedTimer t;
+    t.start();
+    DatabaseFile::create(dbPath, DatabaseFile::programPassword());
+    sqlite3 *db = nullptr;
+    sqlite3_open(QFile::encodeName(dbPath).constData(), &db);
+    const DemoData::Summary s = DemoData::fill(db, {achievements, year - 4, year, 20261211});
+    sqlite3_close(db);
+    std::printf("demo file: %d achievements over %d-%d, %lld rows, made in %.1f s, %.1f MiB\n", s.achievements, year - 4, year,
+                static_cast<long long>(s.rows), double(t.elapsed()) / 1000.0, double(QFileInfo(dbPath).size()) / 1048576.0);
+}
+
+// Keeps results alive so the compiler cannot drop the work.
+inline volatile qint64 sink = 0;
+
+} // namespace bench

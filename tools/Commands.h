@@ -1,0 +1,6 @@
+#pragma once
+
+#include "CliSupport.h"
+
+// Commands of cjt that live in files of their own (tools/cjt_*.cpp). Each returns the exit status and
+// throws AppError with a one-line Chinese reason when it fails.
