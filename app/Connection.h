@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // The connection to one database file (ac1 of the data module, and the exchange's own connections).
 // Opening checks, in this order, that the file exists, is an SQLite file, is one of ours, and that the
@@ -27,6 +29,12 @@ public:
     sqlite3 *handle() const;
     void exec(const QString &sql);
 
+    // Prepared statements kept for reuse, so the row moves of the tables do not compile their few SQL
+    // shapes again on every move. acquire() hands out an idle one or prepares it (throws AppError);
+    // release() takes it back reset, or finalizes it when one of the same text is idle already.
+    sqlite3_stmt *acquireStatement(const QString &sql);
+    void releaseStatement(const QString &sql, sqlite3_stmt *stmt);
+
 signals:
     void aboutToClose();
 
@@ -34,4 +42,5 @@ private:
     QString m_connectionString;
     QString m_lastFailure;
     sqlite3 *m_db = nullptr;
+    QHash<QString, sqlite3_stmt *> m_idle;
 };

@@ -31,21 +31,46 @@ std::optional<Currency> Currency::parse(const QString &input)
     return fromUnits(negative ? -units : units);
 }
 
+namespace {
+
+// Writes the amount with four decimals into a buffer, right to left; returns the start.
+char *formatUnits(qint64 units, char *end)
+{
+    // The magnitude as unsigned, so the most negative amount does not overflow.
+    quint64 a = units < 0 ? quint64(0) - quint64(units) : quint64(units);
+    char *p = end;
+    for (int i = 0; i < 4; ++i) {
+        *--p = char('0' + a % 10);
+        a /= 10;
+    }
+    *--p = '.';
+    do {
+        *--p = char('0' + a % 10);
+        a /= 10;
+    } while (a != 0);
+    if (units < 0)
+        *--p = '-';
+    return p;
+}
+
+} // namespace
+
 QString Currency::toFixedString() const
 {
-    const qint64 a = m_units < 0 ? -m_units : m_units;
-    return QStringLiteral("%1%2.%3")
-        .arg(m_units < 0 ? QStringLiteral("-") : QString())
-        .arg(a / 10000)
-        .arg(a % 10000, 4, 10, QLatin1Char('0'));
+    char buffer[32];
+    char *end = buffer + sizeof buffer;
+    const char *begin = formatUnits(m_units, end);
+    return QString::fromLatin1(begin, end - begin);
 }
 
 QString Currency::toString() const
 {
-    QString s = toFixedString();
-    while (s.endsWith(QLatin1Char('0')))
-        s.chop(1);
-    if (s.endsWith(QLatin1Char('.')))
-        s.chop(1);
-    return s;
+    char buffer[32];
+    char *end = buffer + sizeof buffer;
+    const char *begin = formatUnits(m_units, end);
+    while (end[-1] == '0')
+        --end;
+    if (end[-1] == '.')
+        --end;
+    return QString::fromLatin1(begin, end - begin);
 }

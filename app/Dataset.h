@@ -70,7 +70,7 @@ public:
     // Values of the current row (the pending ones while editing).
     QVariant value(int field) const;
     QVariant value(const QString &name) const { return value(fieldPosition(name)); }
-    QString text(int field) const { return plainText(fieldKind(field), value(field)); }
+    QString text(int field) const { return currentText(field); }
     QString text(const QString &name) const { return text(fieldPosition(name)); }
     qint64 integer(int field) const;
     qint64 integer(const QString &name) const { return integer(fieldPosition(name)); }
@@ -120,6 +120,8 @@ protected:
     virtual bool fetchMatch(int field, const QVariant &value) = 0;
     virtual bool hasCurrentRow() const = 0;
     virtual QVariant storedValue(int field) const = 0;
+    // The current row's value of a field as text; a set that holds its rows compactly reads it directly.
+    virtual QString currentText(int field) const { return plainText(fieldKind(field), value(field)); }
     // Called before anything reads the rows: a set that put off reading them catches up here.
     virtual void ensureCurrent() const {}
     void setBounds(bool bof, bool eof) const

@@ -77,14 +77,26 @@ void Query::close()
     Dataset::close();
 }
 
-QVariant Query::valueAt(int row, int field) const
+bool Query::cell(int row, int field, const char **payload, qsizetype *size, CellType *type) const
 {
     if (row < 0 || row >= m_rowCount || field < 0 || field >= fieldCount())
-        return {};
+        return false;
     const size_t k = size_t(row) * size_t(fieldCount()) + size_t(field);
     const quint32 begin = k == 0 ? 0 : m_ends[k - 1];
-    const char *p = m_bytes.constData() + begin;
-    switch (m_types[k]) {
+    *payload = m_bytes.constData() + begin;
+    *size = qsizetype(m_ends[k] - begin);
+    *type = CellType(m_types[k]);
+    return true;
+}
+
+QVariant Query::valueAt(int row, int field) const
+{
+    const char *p;
+    qsizetype size;
+    CellType type;
+    if (!cell(row, field, &p, &size, &type))
+        return {};
+    switch (type) {
     case Integer: {
         qint64 v;
         std::memcpy(&v, p, sizeof v);
@@ -96,7 +108,7 @@ QVariant Query::valueAt(int row, int field) const
         return v;
     }
     case Text:
-        return QString::fromUtf8(p, qsizetype(m_ends[k] - begin));
+        return QString::fromUtf8(p, size);
     default:
         return {};
     }
@@ -104,7 +116,37 @@ QVariant Query::valueAt(int row, int field) const
 
 QString Query::textAt(int row, int field) const
 {
-    return plainText(fieldKind(field), valueAt(row, field));
+    // The same text as plainText() of the cell's value, without going through a QVariant: lists read
+    // every cell of thousands of rows.
+    const char *p;
+    qsizetype size;
+    CellType type;
+    if (!cell(row, field, &p, &size, &type))
+        return {};
+    switch (type) {
+    case Text:
+        return QString::fromUtf8(p, size);
+    case Integer: {
+        qint64 v;
+        std::memcpy(&v, p, sizeof v);
+        return QString::number(v);
+    }
+    case Real: {
+        double v;
+        std::memcpy(&v, p, sizeof v);
+        return fieldKind(field) == FieldKind::Currency ? Currency::fromDouble(v).toString()
+                                                       : plainText(fieldKind(field), v);
+    }
+    default:
+        return {};
+    }
+}
+
+QString Query::currentText(int field) const
+{
+    if (field < 0 || field >= fieldCount())
+        return Dataset::currentText(field); // reports the bad position
+    return textAt(m_index, field);
 }
 
 QString Query::displayTextAt(int row, int field) const

@@ -36,9 +36,12 @@ protected:
     bool fetchMatch(int field, const QVariant &value) override;
     bool hasCurrentRow() const override { return m_rowCount > 0; }
     QVariant storedValue(int field) const override { return valueAt(m_index, field); }
+    QString currentText(int field) const override;
 
 private:
     enum CellType : quint8 { Null, Integer, Real, Text };
+    // Where a cell's payload lies; false when the row or field is out of range.
+    bool cell(int row, int field, const char **payload, qsizetype *size, CellType *type) const;
 
     QString m_sql;
     int m_rowCount = 0;

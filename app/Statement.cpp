@@ -1,6 +1,7 @@
 #include "Statement.h"
 
 #include "AppError.h"
+#include "Connection.h"
 
 #include <sqlite3.h>
 
@@ -25,9 +26,17 @@ Statement::Statement(sqlite3 *db, const QString &sql) : m_db(db), m_sql(sql)
         throw AppError(QStringLiteral("SQL 语句为空：") + sql);
 }
 
+Statement::Statement(Connection *connection, const QString &sql)
+    : m_db(connection->handle()), m_stmt(connection->acquireStatement(sql)), m_sql(sql), m_keeper(connection)
+{
+}
+
 Statement::~Statement()
 {
-    sqlite3_finalize(m_stmt);
+    if (m_keeper && m_stmt)
+        m_keeper->releaseStatement(m_sql, m_stmt);
+    else
+        sqlite3_finalize(m_stmt);
 }
 
 void Statement::bind(int index, const QVariant &value)

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 
+class Connection;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -11,6 +12,8 @@ class Statement
 {
 public:
     Statement(sqlite3 *db, const QString &sql);
+    // A statement of the connection's kept ones: prepared once, reset and handed back when done.
+    Statement(Connection *connection, const QString &sql);
     ~Statement();
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
@@ -34,6 +37,7 @@ private:
     sqlite3 *m_db;
     sqlite3_stmt *m_stmt = nullptr;
     QString m_sql;
+    Connection *m_keeper = nullptr; // the connection the statement goes back to
 };
 
 // Rolls back unless commit() was called.

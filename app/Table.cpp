@@ -53,12 +53,11 @@ void Table::open()
 {
     if (isActive())
         return;
-    sqlite3 *db = connection()->handle();
     QStringList names;
     QVector<FieldKind> kinds;
     m_defaults.clear();
     {
-        Statement info(db, QStringLiteral("select name, type, dflt_value from pragma_table_info(?)"));
+        Statement info(connection(), QStringLiteral("select name, type, dflt_value from pragma_table_info(?)"));
         info.bind(1, m_tableName);
         while (info.step()) {
             names << info.text(0);
@@ -134,7 +133,7 @@ QString orderBy(const QString &orderColumn, bool descending)
 
 bool Table::fetchRow(const QString &tail, const QVariantList &binds)
 {
-    Statement st(connection()->handle(), QStringLiteral("select rowid, * from ") + m_tableName + QLatin1Char(' ') + tail);
+    Statement st(connection(), QStringLiteral("select rowid, * from ") + m_tableName + QLatin1Char(' ') + tail);
     int n = 1;
     if (m_master)
         st.bind(n++, m_masterId);
@@ -266,7 +265,7 @@ int Table::recordCount() const
     if (!isActive())
         return 0;
     ensureCurrent();
-    Statement st(connection()->handle(), QStringLiteral("select count(*) from ") + m_tableName + QLatin1Char(' ') +
+    Statement st(connection(), QStringLiteral("select count(*) from ") + m_tableName + QLatin1Char(' ') +
                                              filterClause(false));
     if (m_master)
         st.bind(1, m_masterId);
@@ -283,7 +282,7 @@ int Table::recNo() const
         sql += QStringLiteral("rowid<=?");
     else
         sql += QStringLiteral("(") + m_orderColumn + QStringLiteral(",rowid)<=(?,?)");
-    Statement st(connection()->handle(), sql);
+    Statement st(connection(), sql);
     int n = 1;
     if (m_master)
         st.bind(n++, m_masterId);
@@ -415,7 +414,7 @@ void Table::remove()
         throw AppError(QStringLiteral("表“") + m_tableName + QStringLiteral("”中没有记录，不能删除。"));
     const qint64 doomed = m_rowid;
     {
-        Statement st(connection()->handle(), QStringLiteral("delete from ") + m_tableName + QStringLiteral(" where rowid=?"));
+        Statement st(connection(), QStringLiteral("delete from ") + m_tableName + QStringLiteral(" where rowid=?"));
         st.bind(1, doomed);
         st.step();
     }

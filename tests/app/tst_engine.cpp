@@ -33,6 +33,10 @@ private slots:
     void cancelledInsertLeavesNoRow();
     void queryNavigationAndReadOnly();
     void engineErrorsCarrySqliteText();
+    void amountsAsText_data();
+    void amountsAsText();
+    void queryReadsTheSameTextAsTable();
+    void keptStatementsSurviveReconnect();
 
 private:
     std::unique_ptr<TestProgramFolder> m_folder;
@@ -353,6 +357,81 @@ void TestEngine::engineErrorsCarrySqliteText()
     QVERIFY(!q.isActive());
     m_c->close();
     QVERIFY_THROWS_EXCEPTION(AppError, m_c->exec(QStringLiteral("select 1")));
+}
+
+void TestEngine::amountsAsText_data()
+{
+    QTest::addColumn<qint64>("units");
+    QTest::addColumn<QString>("plain");
+    QTest::addColumn<QString>("fixed");
+    QTest::newRow("zero") << qint64(0) << QStringLiteral("0") << QStringLiteral("0.0000");
+    QTest::newRow("smallest") << qint64(1) << QStringLiteral("0.0001") << QStringLiteral("0.0001");
+    QTest::newRow("half") << qint64(15000) << QStringLiteral("1.5") << QStringLiteral("1.5000");
+    QTest::newRow("whole") << qint64(1230000) << QStringLiteral("123") << QStringLiteral("123.0000");
+    QTest::newRow("negative") << qint64(-5000) << QStringLiteral("-0.5") << QStringLiteral("-0.5000");
+    QTest::newRow("negative smallest") << qint64(-1) << QStringLiteral("-0.0001") << QStringLiteral("-0.0001");
+    QTest::newRow("large") << qint64(123456789012345678) << QStringLiteral("12345678901234.5678")
+                           << QStringLiteral("12345678901234.5678");
+}
+
+void TestEngine::amountsAsText()
+{
+    QFETCH(qint64, units);
+    QFETCH(QString, plain);
+    QFETCH(QString, fixed);
+    const Currency c = Currency::fromUnits(units);
+    QCOMPARE(c.toString(), plain);
+    QCOMPARE(c.toFixedString(), fixed);
+    QCOMPARE(Currency::parse(plain), std::optional<Currency>(c));
+}
+
+void TestEngine::queryReadsTheSameTextAsTable()
+{
+    // A list reads its cells straight from its compact store; what it reads must be what the table,
+    // going through values, reads for the same row.
+    m_c->exec(QStringLiteral("insert into Common (ID, 年度, 是否鉴定, 流水号, 成果名称, 研究起始时间, 科研投入_国家投入, "
+                             "科研投入_部门投入) values ('Q', '2026', 1, 42, '名''称', '2005-03-01', 1.25, -0.0001)"));
+    Table t(m_c.get(), QStringLiteral("Common"));
+    t.open();
+    Query q(m_c.get());
+    q.setSql(QStringLiteral("select * from Common"));
+    q.open();
+    QCOMPARE(q.fieldCount(), t.fieldCount());
+    for (int f = 0; f < t.fieldCount(); ++f) {
+        QCOMPARE(q.text(f), t.text(f));
+        QCOMPARE(q.displayText(f), t.displayText(f));
+    }
+    QCOMPARE(q.text(QStringLiteral("科研投入_国家投入")), QStringLiteral("1.25"));
+    QCOMPARE(q.text(QStringLiteral("科研投入_部门投入")), QStringLiteral("-0.0001"));
+}
+
+void TestEngine::keptStatementsSurviveReconnect()
+{
+    addAchievement(QStringLiteral("A"), QStringLiteral("甲"));
+    addAchievement(QStringLiteral("B"), QStringLiteral("乙"));
+    Table t(m_c.get(), QStringLiteral("Common"));
+    t.open();
+    QVERIFY(t.locate(QStringLiteral("ID"), QStringLiteral("b")));
+    t.close();
+    m_c->close();
+    m_c->open();
+    t.open();
+    QVERIFY(t.locate(QStringLiteral("ID"), QStringLiteral("b")));
+    QCOMPARE(t.text(QStringLiteral("成果名称")), QStringLiteral("乙"));
+    // A failed statement goes back reset and works again.
+    Table tj(m_c.get(), QStringLiteral("tongji"));
+    tj.open();
+    for (int i = 0; i < 2; ++i) {
+        tj.append();
+        tj.setValue(QStringLiteral("统计内容"), QStringLiteral("同一"));
+        if (i == 0)
+            tj.post();
+        else
+            QVERIFY_THROWS_EXCEPTION(AppError, tj.post());
+    }
+    tj.cancel();
+    QCOMPARE(tj.recordCount(), 1);
+    QVERIFY(t.locate(QStringLiteral("ID"), QStringLiteral("a")));
 }
 
 QTEST_GUILESS_MAIN(TestEngine)
