@@ -3,6 +3,7 @@
 // in) and ends with a non-zero status and one line in Chinese when it fails.
 
 #include "CliSupport.h"
+#include "Commands.h"
 #include "DemoData.h"
 #include "app/AppError.h"
 #include "app/Connection.h"
@@ -34,9 +35,11 @@ int runInit(const cli::Arguments &a)
     const QString exportDb = folder.filePath(DatabaseFile::exportPath());
     for (const QString &path : {live, exportDb})
         if (QFileInfo::exists(path))
-            throw AppError(QStringLiteral("数据库文件已存在，没有做任何改动：") + QDir::toNativeSeparators(path));
+            throw AppError(QStringLiteral("数据库文件已存在，没有做任何改动：") +
+                           QDir::toNativeSeparators(path));
     for (const char *sub : {"data", "databak", "temp", "InOut"})
-        if (!folder.exists(QString::fromLatin1(sub)) && !QDir().mkpath(folder.filePath(QString::fromLatin1(sub))))
+        if (!folder.exists(QString::fromLatin1(sub)) &&
+            !QDir().mkpath(folder.filePath(QString::fromLatin1(sub))))
             throw AppError(QStringLiteral("无法建立文件夹：") + folder.filePath(QString::fromLatin1(sub)));
     DatabaseFile::create(live, DatabaseFile::programPassword());
     try {
@@ -52,7 +55,8 @@ int runInit(const cli::Arguments &a)
 
 int runDemo(const cli::Arguments &a)
 {
-    cli::refuseUnknownOptions(a, {QStringLiteral("achievements"), QStringLiteral("years"), QStringLiteral("seed")});
+    cli::refuseUnknownOptions(
+        a, {QStringLiteral("achievements"), QStringLiteral("years"), QStringLiteral("seed")});
     cli::expectPositional(a, 0, QStringLiteral("cjt demo --achievements N"));
     DemoData::Options o;
     bool ok = false;
@@ -80,10 +84,10 @@ int runDemo(const cli::Arguments &a)
     connection.open();
     const DemoData::Summary s = DemoData::fill(connection.handle(), o);
     cli::say(QStringLiteral("已添加 %1 项成果（其中 %2 项已鉴定，%3 项在回收站中），共写入 %4 行。")
-            .arg(s.achievements)
-            .arg(s.appraised)
-            .arg(s.deleted)
-            .arg(s.rows));
+                 .arg(s.achievements)
+                 .arg(s.appraised)
+                 .arg(s.deleted)
+                 .arg(s.rows));
     return 0;
 }
 
@@ -103,6 +107,9 @@ const Command commands[] = {
     {"demo", runDemo,
      "  cjt demo --achievements N [--years 起始年-终止年] [--seed S] [--program-folder 目录]\n"
      "      向 data/cljdgldb.mdb 添加 N 项演示用的科技成果及其全部文书。\n"},
+    {"codelists", runCodeLists,
+     "  cjt codelists export 目录 | cjt codelists import 目录 [--program-folder 目录]\n"
+     "      把 data/cljdgldb.mdb 的代码表写成 CSV 文件，或检查目录中的 CSV 文件后整表替换（一个事务）。\n"},
 };
 
 void printUsage(std::FILE *to)
@@ -119,7 +126,8 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     try {
         const cli::Arguments a = cli::parse(QCoreApplication::arguments());
-        if (a.command.isEmpty() || a.command == QLatin1String("help") || a.options.contains(QStringLiteral("help"))) {
+        if (a.command.isEmpty() || a.command == QLatin1String("help") ||
+            a.options.contains(QStringLiteral("help"))) {
             printUsage(a.command.isEmpty() ? stderr : stdout);
             return a.command.isEmpty() ? 2 : 0;
         }
