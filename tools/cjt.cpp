@@ -35,11 +35,9 @@ int runInit(const cli::Arguments &a)
     const QString exportDb = folder.filePath(DatabaseFile::exportPath());
     for (const QString &path : {live, exportDb})
         if (QFileInfo::exists(path))
-            throw AppError(QStringLiteral("数据库文件已存在，没有做任何改动：") +
-                           QDir::toNativeSeparators(path));
+            throw AppError(QStringLiteral("数据库文件已存在，没有做任何改动：") + QDir::toNativeSeparators(path));
     for (const char *sub : {"data", "databak", "temp", "InOut"})
-        if (!folder.exists(QString::fromLatin1(sub)) &&
-            !QDir().mkpath(folder.filePath(QString::fromLatin1(sub))))
+        if (!folder.exists(QString::fromLatin1(sub)) && !QDir().mkpath(folder.filePath(QString::fromLatin1(sub))))
             throw AppError(QStringLiteral("无法建立文件夹：") + folder.filePath(QString::fromLatin1(sub)));
     DatabaseFile::create(live, DatabaseFile::programPassword());
     try {
@@ -55,8 +53,7 @@ int runInit(const cli::Arguments &a)
 
 int runDemo(const cli::Arguments &a)
 {
-    cli::refuseUnknownOptions(
-        a, {QStringLiteral("achievements"), QStringLiteral("years"), QStringLiteral("seed")});
+    cli::refuseUnknownOptions(a, {QStringLiteral("achievements"), QStringLiteral("years"), QStringLiteral("seed")});
     cli::expectPositional(a, 0, QStringLiteral("cjt demo --achievements N"));
     DemoData::Options o;
     bool ok = false;
@@ -84,10 +81,10 @@ int runDemo(const cli::Arguments &a)
     connection.open();
     const DemoData::Summary s = DemoData::fill(connection.handle(), o);
     cli::say(QStringLiteral("已添加 %1 项成果（其中 %2 项已鉴定，%3 项在回收站中），共写入 %4 行。")
-                 .arg(s.achievements)
-                 .arg(s.appraised)
-                 .arg(s.deleted)
-                 .arg(s.rows));
+            .arg(s.achievements)
+            .arg(s.appraised)
+            .arg(s.deleted)
+            .arg(s.rows));
     return 0;
 }
 
@@ -126,8 +123,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     try {
         const cli::Arguments a = cli::parse(QCoreApplication::arguments());
-        if (a.command.isEmpty() || a.command == QLatin1String("help") ||
-            a.options.contains(QStringLiteral("help"))) {
+        if (a.command.isEmpty() || a.command == QLatin1String("help") || a.options.contains(QStringLiteral("help"))) {
             printUsage(a.command.isEmpty() ? stderr : stdout);
             return a.command.isEmpty() ? 2 : 0;
         }
