@@ -262,6 +262,19 @@ void TestCjt::codeListsExportAndImport()
     QCOMPARE(withoutList(after, QStringLiteral("05")), withoutList(before, QStringLiteral("05")));
     QCOMPARE(after.size(), before.size() + 1);
     QVERIFY(after.contains(QStringLiteral("05|030|澄岭省技术推广站|30|<null>|<null>|<null>|<null>|<null>|<null>")));
+
+    // A list that an import would refuse (filled by other means) is still exported, with a warning.
+    {
+        Connection c;
+        c.setConnectionString(ConnectionString::forFile(live, DatabaseFile::programPassword()));
+        c.open();
+        c.exec(QStringLiteral("insert into codeb (代码表编号, 编码, 内容, 代码) values ('02', '01', '国家计划（重复）', 13)"));
+    }
+    r = cjt({QStringLiteral("codelists"), QStringLiteral("export"), dir.filePath(QStringLiteral("again")),
+             QStringLiteral("--program-folder"), folder});
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.out.contains(QStringLiteral("注意")) && r.out.contains(QStringLiteral("02-任务来源.csv”第 14 行")),
+             qPrintable(r.out));
 }
 
 void TestCjt::codeListImportRefusesABrokenFile()
