@@ -271,7 +271,9 @@ CREATE INDEX wts_ID ON wts (ID);
 
 -- All code lists. 代码 is the sort key (the order of the entries in the list's data file); in a tree
 -- list 深度 is the level (1 at the top), 上级编码k the code of the ancestor at level k, and 下级 is '1'
--- when entries lie below.
+-- when entries lie below. The deepest level is 5 (list 22), so there are four ancestor columns.
+-- The indexes serve the code tree picker exactly: the top level (list, 深度, order by 代码), the level of
+-- a node (list, 编码) and the children of a node at level k (list, 上级编码k, 深度, order by 代码).
 CREATE TABLE codeb (
   代码表编号 TEXT NOT NULL COLLATE NOCASE,
   编码 TEXT COLLATE NOCASE,
@@ -281,13 +283,15 @@ CREATE TABLE codeb (
   上级编码1 TEXT COLLATE NOCASE,
   上级编码2 TEXT COLLATE NOCASE,
   上级编码3 TEXT COLLATE NOCASE,
+  上级编码4 TEXT COLLATE NOCASE,
   下级 TEXT COLLATE NOCASE
 );
 CREATE INDEX codeb_list ON codeb (代码表编号, 深度, 代码);
-CREATE INDEX codeb_code ON codeb (代码表编号, 编码);
-CREATE INDEX codeb_level1 ON codeb (上级编码1);
-CREATE INDEX codeb_level2 ON codeb (上级编码2);
-CREATE INDEX codeb_level3 ON codeb (上级编码3);
+CREATE INDEX codeb_code ON codeb (代码表编号, 编码, 代码);
+CREATE INDEX codeb_level1 ON codeb (代码表编号, 上级编码1, 深度, 代码);
+CREATE INDEX codeb_level2 ON codeb (代码表编号, 上级编码2, 深度, 代码);
+CREATE INDEX codeb_level3 ON codeb (代码表编号, 上级编码3, 深度, 代码);
+CREATE INDEX codeb_level4 ON codeb (代码表编号, 上级编码4, 深度, 代码);
 
 -- Result rows of the last statistics run.
 CREATE TABLE tongji (

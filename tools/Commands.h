@@ -4,3 +4,6 @@
 
 // Commands of cjt that live in files of their own (tools/cjt_*.cpp). Each returns the exit status and
 // throws AppError with a one-line Chinese reason when it fails.
+
+// cjt codelists export DIR | import DIR (tools/cjt_codelists.cpp).
+int runCodeLists(const cli::Arguments &a);

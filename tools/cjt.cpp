@@ -3,6 +3,7 @@
 // in) and ends with a non-zero status and one line in Chinese when it fails.
 
 #include "CliSupport.h"
+#include "Commands.h"
 #include "DemoData.h"
 #include "app/AppError.h"
 #include "app/Connection.h"
@@ -103,6 +104,9 @@ const Command commands[] = {
     {"demo", runDemo,
      "  cjt demo --achievements N [--years 起始年-终止年] [--seed S] [--program-folder 目录]\n"
      "      向 data/cljdgldb.mdb 添加 N 项演示用的科技成果及其全部文书。\n"},
+    {"codelists", runCodeLists,
+     "  cjt codelists export 目录 | cjt codelists import 目录 [--program-folder 目录]\n"
+     "      把 data/cljdgldb.mdb 的代码表写成 CSV 文件，或检查目录中的 CSV 文件后整表替换（一个事务）。\n"},
 };
 
 void printUsage(std::FILE *to)

@@ -100,7 +100,7 @@ void TestSchema::columnsInOrder_data()
     QTest::newRow("wts") << "wts"
                          << split("ID 澄科鉴委字 项目名称 任务来源 计划类别及编号 起始时间 终止时间 项目承担单位 受委托鉴定单位 "
                                   "委托单位经办人 委托单位审批人 委托日期");
-    QTest::newRow("codeb") << "codeb" << split("代码表编号 编码 内容 代码 深度 上级编码1 上级编码2 上级编码3 下级");
+    QTest::newRow("codeb") << "codeb" << split("代码表编号 编码 内容 代码 深度 上级编码1 上级编码2 上级编码3 上级编码4 下级");
     QTest::newRow("tongji") << "tongji" << split("统计内容 统计结果 百分比");
 }
 

@@ -1,5 +1,7 @@
-// The command-line companion: creating the program folder's databases, and demonstration data.
+// The command-line companion: creating the program folder's databases, demonstration data, and the
+// export and import of code lists.
 
+#include "app/CodeLists.h"
 #include "app/Connection.h"
 #include "app/ConnectionString.h"
 #include "app/DatabaseFile.h"
@@ -20,6 +22,8 @@ private slots:
     void failuresSayWhyInOneLine_data();
     void failuresSayWhyInOneLine();
     void demoIsDeterministicAndComplete();
+    void codeListsExportAndImport();
+    void codeListImportRefusesABrokenFile();
 };
 
 namespace {
@@ -61,6 +65,36 @@ QByteArray contentHash(const QString &path)
                 h.addData((st.text(i) + QLatin1Char('|')).toUtf8());
     }
     return h.result();
+}
+
+// Every row of codeb, all columns, in list and display order.
+QStringList codebRows(const QString &path)
+{
+    Connection c;
+    c.setConnectionString(ConnectionString::forFile(path, DatabaseFile::programPassword()));
+    c.open();
+    QStringList rows;
+    Statement st(c.handle(), QStringLiteral("select * from codeb order by 代码表编号, 代码"));
+    while (st.step()) {
+        QStringList cells;
+        for (int i = 0; i < st.columnCount(); ++i)
+            cells << (st.isNull(i) ? QStringLiteral("<null>") : st.text(i));
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+QStringList withoutList(QStringList rows, const QString &number)
+{
+    rows.removeIf([&](const QString &r) { return r.startsWith(number + QLatin1Char('|')); });
+    return rows;
+}
+
+void appendLine(const QString &path, const QString &line)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::Append));
+    f.write(line.toUtf8() + '\n');
 }
 
 qint64 count(const QString &path, const QString &sql)
@@ -132,6 +166,14 @@ void TestCjt::failuresSayWhyInOneLine_data()
                                                         QStringLiteral("5"), QStringLiteral("--years"),
                                                         QStringLiteral("2026-2020")}
                                          << "终止年";
+    QTest::newRow("codelists without folder") << QStringList{QStringLiteral("codelists"), QStringLiteral("export")}
+                                              << "参数不足";
+    QTest::newRow("codelists unknown verb") << QStringList{QStringLiteral("codelists"), QStringLiteral("merge"),
+                                                           QStringLiteral("x")}
+                                            << "未知的操作";
+    QTest::newRow("codelists without database") << QStringList{QStringLiteral("codelists"), QStringLiteral("import"),
+                                                               QStringLiteral(".")}
+                                                << "数据库文件不存在";
     QTest::newRow("unknown command") << QStringList{QStringLiteral("frobnicate")} << "未知的命令";
     QTest::newRow("unknown option") << QStringList{QStringLiteral("init"), QStringLiteral("--force"), QStringLiteral("1")}
                                     << "没有选项";
@@ -183,6 +225,83 @@ void TestCjt::demoIsDeterministicAndComplete()
                  .status,
              0);
     QCOMPARE(count(live, QStringLiteral("select count(distinct 流水号) from Common where 年度='2025'")), 110);
+}
+
+void TestCjt::codeListsExportAndImport()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    QCOMPARE(cjt({QStringLiteral("init"), QStringLiteral("--program-folder"), folder}).status, 0);
+    const QString live = dir.filePath(DatabaseFile::livePath());
+    const QStringList before = codebRows(live);
+
+    // Export, then import the files unchanged: codeb is the same, row for row and column for column.
+    const QString out = dir.filePath(QStringLiteral("lists"));
+    Run r = cjt({QStringLiteral("codelists"), QStringLiteral("export"), out, QStringLiteral("--program-folder"), folder});
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.out.contains(QStringLiteral("已导出 21 个代码表")), qPrintable(r.out));
+    QVERIFY2(!r.out.contains(QStringLiteral("注意")), qPrintable(r.out));
+    r = cjt({QStringLiteral("codelists"), QStringLiteral("import"), out, QStringLiteral("--program-folder"), folder});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(codebRows(live), before);
+
+    // A second export into the same folder would overwrite what an office may have edited.
+    r = cjt({QStringLiteral("codelists"), QStringLiteral("export"), out, QStringLiteral("--program-folder"), folder});
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("已有代码表文件")), qPrintable(r.err));
+
+    // A folder with one edited list replaces that list only.
+    const QString edited = dir.filePath(QStringLiteral("edited"));
+    QVERIFY(QDir().mkpath(edited));
+    const QString units = CodeLists::fileNameFor(QStringLiteral("05"));
+    QVERIFY(QFile::copy(QDir(out).filePath(units), QDir(edited).filePath(units)));
+    appendLine(QDir(edited).filePath(units), QStringLiteral("030,澄岭省技术推广站,"));
+    r = cjt({QStringLiteral("codelists"), QStringLiteral("import"), edited, QStringLiteral("--program-folder"), folder});
+    QCOMPARE(r.status, 0);
+    const QStringList after = codebRows(live);
+    QCOMPARE(withoutList(after, QStringLiteral("05")), withoutList(before, QStringLiteral("05")));
+    QCOMPARE(after.size(), before.size() + 1);
+    QVERIFY(after.contains(QStringLiteral("05|030|澄岭省技术推广站|30|<null>|<null>|<null>|<null>|<null>|<null>")));
+
+    // A list that an import would refuse (filled by other means) is still exported, with a warning.
+    {
+        Connection c;
+        c.setConnectionString(ConnectionString::forFile(live, DatabaseFile::programPassword()));
+        c.open();
+        c.exec(QStringLiteral("insert into codeb (代码表编号, 编码, 内容, 代码) values ('02', '01', '国家计划（重复）', 13)"));
+    }
+    r = cjt({QStringLiteral("codelists"), QStringLiteral("export"), dir.filePath(QStringLiteral("again")),
+             QStringLiteral("--program-folder"), folder});
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.out.contains(QStringLiteral("注意")) && r.out.contains(QStringLiteral("02-任务来源.csv”第 14 行")),
+             qPrintable(r.out));
+}
+
+void TestCjt::codeListImportRefusesABrokenFile()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    QCOMPARE(cjt({QStringLiteral("init"), QStringLiteral("--program-folder"), folder}).status, 0);
+    const QString live = dir.filePath(DatabaseFile::livePath());
+    const QString out = dir.filePath(QStringLiteral("lists"));
+    QCOMPARE(cjt({QStringLiteral("codelists"), QStringLiteral("export"), out, QStringLiteral("--program-folder"), folder}).status,
+             0);
+    // A sound change to list 05, read first, and a class of list 22 under a parent that does not exist.
+    appendLine(QDir(out).filePath(CodeLists::fileNameFor(QStringLiteral("05"))), QStringLiteral("030,澄岭省技术推广站,"));
+    const QString library = QDir(out).filePath(CodeLists::fileNameFor(QStringLiteral("22")));
+    appendLine(library, QStringLiteral("TP999,不存在的上级,TPX"));
+    QFile f(library);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const int brokenLine = int(f.readAll().count('\n'));
+    const QByteArray before = fileHash(live);
+
+    const Run r = cjt({QStringLiteral("codelists"), QStringLiteral("import"), out, QStringLiteral("--program-folder"), folder});
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.err.count(QLatin1Char('\n')), 1);
+    for (const QString &part : {CodeLists::fileNameFor(QStringLiteral("22")), QStringLiteral("第 %1 行").arg(brokenLine),
+                                QStringLiteral("“TPX”")})
+        QVERIFY2(r.err.contains(part), qPrintable(r.err));
+    QCOMPARE(fileHash(live), before);
 }
 
 QTEST_GUILESS_MAIN(TestCjt)
