@@ -66,8 +66,8 @@ TJ_TreeViewForm::TJ_TreeViewForm(TJ_dm1 *dm, QWidget *parent)
     connect(m_ok, &QPushButton::clicked, this, &TJ_TreeViewForm::confirm);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_tree, &QTreeWidget::itemExpanded, this, &TJ_TreeViewForm::expand);
-    connect(m_tree, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem *current) { m_ok->setEnabled(current != nullptr); });
+    connect(m_tree, &QTreeWidget::itemSelectionChanged, this,
+            [this] { m_ok->setEnabled(!m_tree->selectedItems().isEmpty()); });
     // A double click on a line without levels below picks it.
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
         if (item->childIndicatorPolicy() == QTreeWidgetItem::DontShowIndicator)
@@ -108,12 +108,12 @@ void TJ_TreeViewForm::expand(QTreeWidgetItem *item)
 
 void TJ_TreeViewForm::confirm()
 {
-    QTreeWidgetItem *item = m_tree->currentItem();
-    if (!item || !item->isSelected()) {
+    const QList<QTreeWidgetItem *> selected = m_tree->selectedItems();
+    if (selected.isEmpty()) {
         m_dm->PickedCodeText.clear();
         reject();
         return;
     }
-    m_dm->PickedCodeText = item->text(0);
+    m_dm->PickedCodeText = selected.first()->text(0);
     accept();
 }
