@@ -17,6 +17,7 @@ QToolButton *button(QWidget *parent, Icons::Glyph glyph, const QString &hint)
     b->setToolTip(hint);
     b->setStatusTip(hint);
     b->setAutoRepeat(true); // holding previous or next walks the list
+    b->setFocusPolicy(Qt::NoFocus); // the keyboard walks the grid itself
     return b;
 }
 

@@ -71,11 +71,18 @@ int main(int argc, char *argv[])
     }
     QDir().mkpath(out);
 
+    // Start-up as the program does it, timed up to the first painted list.
+    QElapsedTimer started;
+    started.start();
     ScreenPrompts prompts;
     TJ_dm1 dm(folder, &prompts, Edition::defaultTitle());
+    const double opened = double(started.nsecsElapsed()) / 1e6;
     TJ_MainAForm mainForm(&dm);
     mainForm.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     mainForm.show();
+    mainForm.repaint();
+    std::printf("start-up: data module and list %.0f ms, main window shown %.0f ms, %d rows\n", opened,
+                double(started.nsecsElapsed()) / 1e6, dm.aq1->recordCount());
     SceneContext context{&dm, &mainForm, out};
 
     // Every subsystem's scenes, in the order they are taken.

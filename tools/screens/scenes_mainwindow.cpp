@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTableView>
 #include <cstdio>
 
@@ -21,7 +22,7 @@ void timed(const char *what, ListPanel *list, const std::function<void()> &work)
     t.start();
     work();
     list->grid()->viewport()->repaint();
-    std::printf("%s: %.0f ms, %d rows\n", what, double(t.nsecsElapsed()) / 1e6, list->dataModule()->aq1->recordCount());
+    std::printf("%s: %.1f ms, %d rows\n", what, double(t.nsecsElapsed()) / 1e6, list->dataModule()->aq1->recordCount());
 }
 
 void choose(QComboBox *box, const QString &item)
@@ -38,6 +39,9 @@ std::vector<Scene> mainWindowScenes()
          [](SceneContext &c) {
              ListPanel *list = c.mainForm->listPanel();
              timed("show all", list, [list] { list->showAll(); });
+             timed("last row", list, [list] { list->dataModule()->aq1->last(); });
+             timed("page up", list, [list] { list->grid()->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub); });
+             timed("first row", list, [list] { list->dataModule()->aq1->first(); });
              c.save(c.mainForm, QStringLiteral("main"));
          }},
         {QStringLiteral("main-search"),
