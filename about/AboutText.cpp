@@ -14,7 +14,8 @@ SystemFacts SystemFacts::current()
     const long pageSize = sysconf(_SC_PAGESIZE);
     if (pages > 0 && pageSize > 0)
         facts.memoryKb = qint64(pages) * qint64(pageSize) / 1024;
-    const QString distribution = QSysInfo::productType() == QLatin1String("unknown") ? QString() : QSysInfo::prettyProductName();
+    const QString distribution =
+        QSysInfo::productType() == QLatin1String("unknown") ? QString() : QSysInfo::prettyProductName();
     facts.system = describeSystem(QSysInfo::kernelType(), QSysInfo::kernelVersion(), distribution);
     return facts;
 }
@@ -29,7 +30,11 @@ std::optional<QString> describeSystem(const QString &kernelType, const QString &
         return std::nullopt;
     const QString name = type.left(1).toUpper() + type.mid(1);
     const int build = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
-    QString text = QStringLiteral("%1 %2.%3 (Build %4").arg(name).arg(m.captured(1).toInt()).arg(m.captured(2).toInt()).arg(build);
+    QString text = QStringLiteral("%1 %2.%3 (Build %4")
+                       .arg(name)
+                       .arg(m.captured(1).toInt())
+                       .arg(m.captured(2).toInt())
+                       .arg(build);
     if (!distribution.trimmed().isEmpty())
         text += QStringLiteral(": ") + distribution.trimmed();
     return text + QLatin1Char(')');

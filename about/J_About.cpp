@@ -30,7 +30,8 @@ constexpr int stepMs = 60;
 QFont creditsFont()
 {
     QFont f;
-    f.setFamilies({QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC"), QStringLiteral("AR PL UMing CN")});
+    f.setFamilies(
+        {QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC"), QStringLiteral("AR PL UMing CN")});
     f.setPixelSize(12);
     return f;
 }
@@ -57,7 +58,8 @@ protected:
         p.setFont(font());
         const int h = lineHeight();
         for (int i = 0; i < m_lines.size(); ++i)
-            p.drawText(QRect(25, 100 + i * h - m_offset, width() - 25, h + 4), Qt::AlignLeft | Qt::AlignTop, m_lines.at(i));
+            p.drawText(QRect(25, 100 + i * h - m_offset, width() - 25, h + 4), Qt::AlignLeft | Qt::AlignTop,
+                       m_lines.at(i));
     }
 
 private:
@@ -65,11 +67,12 @@ private:
     int m_offset = 0;
 };
 
-TJ_AboutForm::TJ_AboutForm(const QString &applicationTitle, Prompts &prompts, const AboutText::SystemFacts &facts,
-                           QWidget *parent)
+TJ_AboutForm::TJ_AboutForm(const QString &applicationTitle, Prompts &prompts,
+                           const AboutText::SystemFacts &facts, QWidget *parent)
     : QDialog(parent), m_credits(new CreditsArea(AboutText::creditLines(applicationTitle), this)),
       m_panel(new QFrame(this)), m_icon(new QLabel(m_panel)), m_memory(new QLabel(m_panel)),
-      m_system(new QLabel(m_panel)), m_ok(new QPushButton(QStringLiteral("确定"), this)), m_timer(new QTimer(this))
+      m_system(new QLabel(m_panel)), m_ok(new QPushButton(QStringLiteral("确定"), this)),
+      m_timer(new QTimer(this))
 {
     setObjectName(QStringLiteral("J_AboutForm"));
     setWindowTitle(QStringLiteral("关于") + applicationTitle);
@@ -99,7 +102,8 @@ TJ_AboutForm::TJ_AboutForm(const QString &applicationTitle, Prompts &prompts, co
     productFont.setBold(true);
     productFont.setPointSizeF(productFont.pointSizeF() * 1.1);
     product->setFont(productFont);
-    auto *version = new QLabel(QStringLiteral("版本 ") + QStringLiteral(CJT_VERSION) + QStringLiteral("（Linux 桌面版）"), m_panel);
+    auto *version = new QLabel(
+        QStringLiteral("版本 ") + QStringLiteral(CJT_VERSION) + QStringLiteral("（Linux 桌面版）"), m_panel);
     version->setObjectName(QStringLiteral("Version"));
     auto *owner = new QLabel(QStringLiteral("使用单位：澄岭省科学技术厅"), m_panel);
     owner->setObjectName(QStringLiteral("Copyright"));

@@ -69,7 +69,8 @@ void triangle(QPainter &p, bool left, qreal x)
 {
     p.setPen(Qt::NoPen);
     p.setBrush(blue);
-    p.drawPolygon(left ? QPolygonF({{x + 9, 7}, {x + 9, 25}, {x, 16}}) : QPolygonF({{x, 7}, {x, 25}, {x + 9, 16}}));
+    p.drawPolygon(left ? QPolygonF({{x + 9, 7}, {x + 9, 25}, {x, 16}})
+                       : QPolygonF({{x, 7}, {x, 25}, {x + 9, 16}}));
 }
 
 void draw(QPainter &p, Glyph g)
@@ -173,7 +174,8 @@ void draw(QPainter &p, Glyph g)
         f.setBold(true);
         p.setFont(f);
         p.setPen(Qt::white);
-        p.drawText(QRectF(3, 3, 26, 26), Qt::AlignCenter, g == Glyph::Help ? QStringLiteral("?") : QStringLiteral("i"));
+        p.drawText(QRectF(3, 3, 26, 26), Qt::AlignCenter,
+                   g == Glyph::Help ? QStringLiteral("?") : QStringLiteral("i"));
         break;
     }
     case Glyph::Unappraised:

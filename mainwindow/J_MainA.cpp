@@ -27,7 +27,7 @@ struct ActionSpec
     const char *caption;
     const char *hint; // nullptr: the caption
     Icons::Glyph glyph;
-    bool built;       // false: the function comes later; the action stays disabled until then
+    bool built; // false: the function comes later; the action stays disabled until then
 };
 
 // Every function of the main window, with the caption and hint it has in the menus.
@@ -54,7 +54,8 @@ const ActionSpec actionSpecs[] = {
 };
 
 // The six documents in the order of the Word menu; the last three are hidden in the user edition.
-const char *const wordActions[] = {"sqbPrint", "jdzsPrint", "hsbPrint", "wtsPrint", "zcjdxmbPrint", "wtjdxmbPrint"};
+const char *const wordActions[] = {"sqbPrint", "jdzsPrint",    "hsbPrint",
+                                   "wtsPrint", "zcjdxmbPrint", "wtjdxmbPrint"};
 const char *const fullEditionOnly[] = {"Act_Query1", "wtsPrint", "zcjdxmbPrint", "wtjdxmbPrint"};
 
 // An entry with a caption of its own (a tool button "导入", the menu entry "数据导入") that triggers an
@@ -109,8 +110,9 @@ TJ_MainAForm::TJ_MainAForm(TJ_dm1 *dm, QWidget *parent)
     });
 
     // Most of a laptop's screen, centred.
-    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                          : QRect(0, 0, 1366, 768);
+    const QRect screen = QGuiApplication::primaryScreen()
+                             ? QGuiApplication::primaryScreen()->availableGeometry()
+                             : QRect(0, 0, 1366, 768);
     resize(qMin(1240, screen.width() * 94 / 100), qMin(760, screen.height() * 92 / 100));
     move(screen.center() - rect().center());
     m_list->grid()->setFocus();
@@ -154,7 +156,8 @@ void TJ_MainAForm::buildMenus()
     };
     QMenuBar *bar = menuBar();
     add(bar->addMenu(QStringLiteral("系统管理")), {"SetYear", "CompactDB", nullptr, "Quit"});
-    add(bar->addMenu(QStringLiteral("成果管理")), {"Act_add", "Act_Edit", "Act_Del", "Act_recycle", "Act_Query1"});
+    add(bar->addMenu(QStringLiteral("成果管理")),
+        {"Act_add", "Act_Edit", "Act_Del", "Act_recycle", "Act_Query1"});
     QMenu *word = bar->addMenu(QStringLiteral("生成Word"));
     for (const char *name : wordActions) {
         word->addAction(action(QString::fromLatin1(name)));
@@ -180,21 +183,24 @@ void TJ_MainAForm::buildToolBar()
     {
         const char *action;
         const char *caption;
-    } buttons[] = {{"Act_add", "添加"},   {"Act_Edit", "修改"},  {"Act_Del", "删除"},  {"Act_recycle", "回收站"},
-                   {nullptr, nullptr},    {"DataIn1", "导入"},   {"DataOut1", "导出"}, {"Data_tj", "统计"}};
+    } buttons[] = {{"Act_add", "添加"}, {"Act_Edit", "修改"}, {"Act_Del", "删除"},  {"Act_recycle", "回收站"},
+                   {nullptr, nullptr},  {"DataIn1", "导入"},  {"DataOut1", "导出"}, {"Data_tj", "统计"}};
     for (const auto &b : buttons) {
         if (!b.action) {
             tools->addSeparator();
             continue;
         }
         QAction *source = action(QString::fromLatin1(b.action));
-        QAction *button = QString::fromUtf8(b.caption) == source->text() ? source : mirror(source, QString::fromUtf8(b.caption), this);
+        QAction *button = QString::fromUtf8(b.caption) == source->text()
+                              ? source
+                              : mirror(source, QString::fromUtf8(b.caption), this);
         tools->addAction(button);
     }
     QAction *print = makeAction("sbPrint", QStringLiteral("Word"), QStringLiteral("生成Word文件"));
     print->setIcon(Icons::icon(Icons::Glyph::Word));
     tools->addAction(print);
-    connect(print, &QAction::triggered, this, [this, tools, print] { popUpWordMenu(tools->widgetForAction(print)); });
+    connect(print, &QAction::triggered, this,
+            [this, tools, print] { popUpWordMenu(tools->widgetForAction(print)); });
     tools->addSeparator();
     tools->addAction(mirror(action(QStringLiteral("Quit")), QStringLiteral("退出"), this));
 }

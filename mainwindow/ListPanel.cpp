@@ -39,7 +39,8 @@ QComboBox *comboBox(QWidget *parent, const char *name, const QString &placeholde
     return box;
 }
 
-QPushButton *pushButton(QWidget *parent, const char *name, const QString &text, const QString &hint, Icons::Glyph glyph)
+QPushButton *pushButton(QWidget *parent, const char *name, const QString &text, const QString &hint,
+                        Icons::Glyph glyph)
 {
     auto *b = new QPushButton(Icons::icon(glyph), text, parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -65,12 +66,14 @@ ListPanel::ListPanel(TJ_dm1 *dm, Arrangement arrangement, QWidget *parent)
       m_navigator(new Navigator(this)), m_status(new ListStatusBar),
       m_cb1(comboBox(this, "cb1", QStringLiteral("检索字段"), 150)),
       m_cb2(comboBox(this, "cb2", QStringLiteral("条件"), 84)), m_edit1(new QLineEdit(this)),
-      m_sbb21(pushButton(this, "sbb21", QStringLiteral("检索"), QStringLiteral("执行检索操作"), Icons::Glyph::Search)),
-      m_sbShowAll(pushButton(this, "sbShowAll", QStringLiteral("显示全部"), QStringLiteral("显示全部成果列表"),
-                             Icons::Glyph::ShowAll)),
+      m_sbb21(pushButton(this, "sbb21", QStringLiteral("检索"), QStringLiteral("执行检索操作"),
+                         Icons::Glyph::Search)),
+      m_sbShowAll(pushButton(this, "sbShowAll", QStringLiteral("显示全部"),
+                             QStringLiteral("显示全部成果列表"), Icons::Glyph::ShowAll)),
       m_cb3(comboBox(this, "cb3", QStringLiteral("排序字段"), 150)),
       m_cb4(comboBox(this, "cb4", QStringLiteral("顺序"), 70)),
-      m_sbb22(pushButton(this, "sbb22", QStringLiteral("排序"), QStringLiteral("执行排序操作"), Icons::Glyph::Sort)),
+      m_sbb22(pushButton(this, "sbb22", QStringLiteral("排序"), QStringLiteral("执行排序操作"),
+                         Icons::Glyph::Sort)),
       m_buttons(new QHBoxLayout), m_trailing(new QHBoxLayout)
 {
     setObjectName(QStringLiteral("ListPanel"));
@@ -274,7 +277,8 @@ void ListPanel::showCurrentInGrid()
     } else {
         const int column = qMax(1, m_grid->currentIndex().column());
         const QModelIndex index = m_model->index(row, qMin(column, m_model->columnCount() - 1));
-        m_grid->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_grid->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                             QItemSelectionModel::Rows);
         m_grid->scrollTo(index);
     }
     m_movingGrid = false;
@@ -306,12 +310,14 @@ int ListPanel::initialWidth(int column) const
     const QFontMetrics metrics = m_grid->fontMetrics();
     const QFontMetrics headerMetrics = m_grid->horizontalHeader()->fontMetrics();
     int width = 0;
-    for (const QString &line : m_model->headerData(column, Qt::Horizontal).toString().split(QLatin1Char('\n')))
+    for (const QString &line :
+         m_model->headerData(column, Qt::Horizontal).toString().split(QLatin1Char('\n')))
         width = qMax(width, headerMetrics.horizontalAdvance(line) + 24);
     const int sample = qMin(m_model->rowCount(), 60);
     int content = 0;
     for (int row = 0; row < sample; ++row)
-        content = qMax(content, metrics.horizontalAdvance(m_model->data(m_model->index(row, column)).toString()));
+        content =
+            qMax(content, metrics.horizontalAdvance(m_model->data(m_model->index(row, column)).toString()));
     const bool isName = m_model->fieldNameOf(column) == QLatin1String("成果名称");
     width = qMax(qMin(width, 220), content + 16);
     return qBound(56, width, isName ? 340 : 220);
@@ -319,7 +325,8 @@ int ListPanel::initialWidth(int column) const
 
 void ListPanel::updateButtons()
 {
-    m_sbb21->setEnabled(m_cb1->currentIndex() >= 0 && m_cb2->currentIndex() >= 0 && !m_edit1->text().isEmpty());
+    m_sbb21->setEnabled(m_cb1->currentIndex() >= 0 && m_cb2->currentIndex() >= 0 &&
+                        !m_edit1->text().isEmpty());
     m_sbb22->setEnabled(m_cb3->currentIndex() >= 0 && m_cb4->currentIndex() >= 0);
 }
 
@@ -356,7 +363,8 @@ void ListPanel::sort()
     const int section = m_model->columnOf(m_columns.at(column).name);
     header->setSortIndicatorShown(sorted && section >= 0);
     if (sorted && section >= 0)
-        header->setSortIndicator(section, m_cb4->currentIndex() == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
+        header->setSortIndicator(section,
+                                 m_cb4->currentIndex() == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void ListPanel::sortByHeader(int section)

@@ -46,8 +46,9 @@ QStringList names(const QVector<Column> &columns)
 
 QStringList operatorNames()
 {
-    return {QStringLiteral("等于"), contains,          QStringLiteral("大于"),
-            QStringLiteral("大于等于"), QStringLiteral("小于"), QStringLiteral("小于等于")};
+    return {QStringLiteral("等于"), contains,
+            QStringLiteral("大于"), QStringLiteral("大于等于"),
+            QStringLiteral("小于"), QStringLiteral("小于等于")};
 }
 
 QStringList orderNames()
@@ -66,7 +67,8 @@ QString searchValue(FieldKind kind, const QString &operatorName, const QString &
         static const QRegularExpression yearMonth(QStringLiteral("^(\\d{4})[/.\\-](\\d{1,2})$"));
         const QRegularExpressionMatch m = yearMonth.match(value.trimmed());
         if (m.hasMatch() && m.captured(2).toInt() >= 1 && m.captured(2).toInt() <= 12)
-            return m.captured(1) + QLatin1Char('-') + QStringLiteral("%1").arg(m.captured(2).toInt(), 2, 10, QLatin1Char('0'));
+            return m.captured(1) + QLatin1Char('-') +
+                   QStringLiteral("%1").arg(m.captured(2).toInt(), 2, 10, QLatin1Char('0'));
     }
     return value;
 }
@@ -76,13 +78,14 @@ QString condition(const Column &column, const QString &operatorName, const QStri
     if (column.name.isEmpty() || operatorName.isEmpty() || value.isEmpty())
         return {};
     const QString v = searchValue(column.kind, operatorName, value);
-    static const QStringList comparisons = {QStringLiteral("="),  QString(),          QStringLiteral(">"),
+    static const QStringList comparisons = {QStringLiteral("="),  QString(),           QStringLiteral(">"),
                                             QStringLiteral(">="), QStringLiteral("<"), QStringLiteral("<=")};
     const int op = int(operatorNames().indexOf(operatorName));
     if (op < 0)
         return {};
     if (operatorName == contains)
-        return column.name + QStringLiteral(" like ") + SqlText::quoted(QLatin1Char('%') + v + QLatin1Char('%'));
+        return column.name + QStringLiteral(" like ") +
+               SqlText::quoted(QLatin1Char('%') + v + QLatin1Char('%'));
     return column.name + comparisons.at(op) + SqlText::quoted(v);
 }
 

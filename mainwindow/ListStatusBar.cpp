@@ -7,14 +7,8 @@
 ListStatusBar::ListStatusBar(QWidget *parent) : QStatusBar(parent)
 {
     setObjectName(QStringLiteral("StatusBar"));
-    const QStringList fixed = {QString(),
-                               QStringLiteral("工作年度"),
-                               QString(),
-                               QStringLiteral("总记录数"),
-                               QString(),
-                               QStringLiteral("当前记录号"),
-                               QString(),
-                               QString()};
+    const QStringList fixed = {QString(), QStringLiteral("工作年度"),   QString(), QStringLiteral("总记录数"),
+                               QString(), QStringLiteral("当前记录号"), QString(), QString()};
     for (int i = 0; i < PanelCount; ++i) {
         auto *label = new QLabel(fixed.at(i), this);
         label->setFrameShape(QFrame::StyledPanel);

@@ -15,7 +15,17 @@ class ListStatusBar : public QStatusBar
 {
     Q_OBJECT
 public:
-    enum Panel { Hint = 0, YearLabel, Year, RowCountLabel, RowCount, PositionLabel, Position, Last, PanelCount };
+    enum Panel {
+        Hint = 0,
+        YearLabel,
+        Year,
+        RowCountLabel,
+        RowCount,
+        PositionLabel,
+        Position,
+        Last,
+        PanelCount
+    };
 
     explicit ListStatusBar(QWidget *parent = nullptr);
 

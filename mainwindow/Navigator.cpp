@@ -16,7 +16,7 @@ QToolButton *button(QWidget *parent, Icons::Glyph glyph, const QString &hint)
     b->setAutoRaise(true);
     b->setToolTip(hint);
     b->setStatusTip(hint);
-    b->setAutoRepeat(true); // holding previous or next walks the list
+    b->setAutoRepeat(true);         // holding previous or next walks the list
     b->setFocusPolicy(Qt::NoFocus); // the keyboard walks the grid itself
     return b;
 }
@@ -37,10 +37,22 @@ Navigator::Navigator(QWidget *parent)
     layout->setSpacing(0);
     for (QToolButton *b : {m_first, m_prior, m_next, m_last})
         layout->addWidget(b);
-    connect(m_first, &QToolButton::clicked, this, [this] { if (m_dataset) m_dataset->first(); });
-    connect(m_prior, &QToolButton::clicked, this, [this] { if (m_dataset) m_dataset->prior(); });
-    connect(m_next, &QToolButton::clicked, this, [this] { if (m_dataset) m_dataset->next(); });
-    connect(m_last, &QToolButton::clicked, this, [this] { if (m_dataset) m_dataset->last(); });
+    connect(m_first, &QToolButton::clicked, this, [this] {
+        if (m_dataset)
+            m_dataset->first();
+    });
+    connect(m_prior, &QToolButton::clicked, this, [this] {
+        if (m_dataset)
+            m_dataset->prior();
+    });
+    connect(m_next, &QToolButton::clicked, this, [this] {
+        if (m_dataset)
+            m_dataset->next();
+    });
+    connect(m_last, &QToolButton::clicked, this, [this] {
+        if (m_dataset)
+            m_dataset->last();
+    });
     updateButtons();
 }
 

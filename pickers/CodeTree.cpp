@@ -28,7 +28,8 @@ QVector<Node> nodesOf(Query &scratch)
     nodes.reserve(count);
     for (int row = 0; row < count; ++row) {
         const QString c = scratch.textAt(row, code);
-        nodes.append({c + QLatin1Char('-') + scratch.textAt(row, content), c, scratch.textAt(row, below) == QLatin1String("1")});
+        nodes.append({c + QLatin1Char('-') + scratch.textAt(row, content), c,
+                      scratch.textAt(row, below) == QLatin1String("1")});
     }
     scratch.close();
     return nodes;
@@ -57,15 +58,17 @@ QString topLevelSql(const QString &listNumber)
 
 QString depthSql(const QString &code, const QString &listNumber)
 {
-    return QStringLiteral("select * from codeb where 编码=") + SqlText::quoted(code) + QStringLiteral(" and 代码表编号=") +
-           SqlText::quoted(listNumber) + QStringLiteral(" order by 代码");
+    return QStringLiteral("select * from codeb where 编码=") + SqlText::quoted(code) +
+           QStringLiteral(" and 代码表编号=") + SqlText::quoted(listNumber) +
+           QStringLiteral(" order by 代码");
 }
 
 QString childrenSql(const QString &code, int depth, const QString &listNumber)
 {
     return QStringLiteral("select * from codeb where 上级编码") + QString::number(depth) + QLatin1Char('=') +
            SqlText::quoted(code) + QStringLiteral(" and 深度=") + QString::number(depth + 1) +
-           QStringLiteral(" and 代码表编号=") + SqlText::quoted(listNumber) + QStringLiteral(" order by 代码");
+           QStringLiteral(" and 代码表编号=") + SqlText::quoted(listNumber) +
+           QStringLiteral(" order by 代码");
 }
 
 QVector<Node> topLevel(Query &scratch, const QString &listNumber)
@@ -77,7 +80,10 @@ QVector<Node> topLevel(Query &scratch, const QString &listNumber)
 QVector<Node> children(Query &scratch, const QString &code, const QString &listNumber)
 {
     runScratch(scratch, depthSql(code, listNumber));
-    const int depth = scratch.recordCount() > 0 ? int(scratch.valueAt(0, scratch.fieldPosition(QStringLiteral("深度"))).toLongLong()) : 0;
+    const int depth =
+        scratch.recordCount() > 0
+            ? int(scratch.valueAt(0, scratch.fieldPosition(QStringLiteral("深度"))).toLongLong())
+            : 0;
     scratch.close();
     if (depth < 1 || depth > deepestAncestorColumn)
         return {};

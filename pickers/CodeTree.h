@@ -12,9 +12,9 @@ namespace CodeTree {
 
 struct Node
 {
-    QString text;        // 编码 + "-" + 内容
-    QString code;        // 编码
-    bool expandable;     // 下级 is "1"
+    QString text;    // 编码 + "-" + 内容
+    QString code;    // 编码
+    bool expandable; // 下级 is "1"
 };
 
 // The caption of the picker for a list number ("21" → "学科分类"); empty for other lists.

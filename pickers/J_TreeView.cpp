@@ -36,7 +36,8 @@ void addNodes(QTreeWidget *tree, QTreeWidgetItem *parent, const QVector<CodeTree
 } // namespace
 
 TJ_TreeViewForm::TJ_TreeViewForm(TJ_dm1 *dm, QWidget *parent)
-    : QDialog(parent), m_dm(dm), m_tree(new QTreeWidget(this)), m_ok(new QPushButton(QStringLiteral("确定"), this))
+    : QDialog(parent), m_dm(dm), m_tree(new QTreeWidget(this)),
+      m_ok(new QPushButton(QStringLiteral("确定"), this))
 {
     setObjectName(QStringLiteral("J_TreeViewForm"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -99,7 +100,8 @@ void TJ_TreeViewForm::expand(QTreeWidgetItem *item)
     m_tree->setUpdatesEnabled(false);
     qDeleteAll(item->takeChildren());
     try {
-        addNodes(m_tree, item, CodeTree::children(*m_dm->aq2, item->data(0, codeRole).toString(), CodeTableNo));
+        addNodes(m_tree, item,
+                 CodeTree::children(*m_dm->aq2, item->data(0, codeRole).toString(), CodeTableNo));
     } catch (const AppError &e) {
         m_dm->prompts()->error(e.message());
     }

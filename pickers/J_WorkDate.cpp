@@ -7,7 +7,8 @@
 #include <QVBoxLayout>
 
 TJ_WorkDateForm::TJ_WorkDateForm(QWidget *parent)
-    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_dtpMain(new QDateTimeEdit(this))
+    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_dtpMain(new QDateTimeEdit(this))
 {
     setObjectName(QStringLiteral("J_WorkDateForm"));
     setWindowTitle(QStringLiteral("设置系统年度"));
@@ -25,7 +26,9 @@ TJ_WorkDateForm::TJ_WorkDateForm(QWidget *parent)
     m_dtpMain->setFont(yearFont);
     prompt->setBuddy(m_dtpMain);
 
-    auto *note = new QLabel(QStringLiteral("提示：系统的工作年度直接关系到有关项目数据年度的正确性，应该与实际的年度保持一致，请不要随便更改。"), this);
+    auto *note = new QLabel(QStringLiteral("提示：系统的工作年度直接关系到有关项目数据年度的正确性，应该与实"
+                                           "际的年度保持一致，请不要随便更改。"),
+                            this);
     note->setObjectName(QStringLiteral("Note"));
     note->setWordWrap(true);
     note->setStyleSheet(QStringLiteral("color: #8a4b00;"));

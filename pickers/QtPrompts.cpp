@@ -23,15 +23,17 @@ QMessageBox::StandardButton showBox(QWidget *parent, QMessageBox::Icon icon, con
     {
         QMessageBox::StandardButton button;
         const char *text;
-    } captions[] = {{QMessageBox::Ok, "确定"}, {QMessageBox::Yes, "是(&Y)"}, {QMessageBox::No, "否(&N)"},
+    } captions[] = {{QMessageBox::Ok, "确定"},
+                    {QMessageBox::Yes, "是(&Y)"},
+                    {QMessageBox::No, "否(&N)"},
                     {QMessageBox::Cancel, "取消"}};
     for (const auto &c : captions)
         if (QAbstractButton *b = box.button(c.button))
             b->setText(QString::fromUtf8(c.text));
     box.setDefaultButton(defaultButton);
-    box.setEscapeButton(buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok
+    box.setEscapeButton(buttons.testFlag(QMessageBox::Ok)       ? QMessageBox::Ok
                         : buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel
-                                                                 : QMessageBox::No);
+                                                                : QMessageBox::No);
     return QMessageBox::StandardButton(box.exec());
 }
 
@@ -48,7 +50,8 @@ void QtPrompts::message(const QString &text)
 
 void QtPrompts::information(const QString &text)
 {
-    showBox(m_parent, QMessageBox::Information, QStringLiteral("提示"), text, QMessageBox::Ok, QMessageBox::Ok);
+    showBox(m_parent, QMessageBox::Information, QStringLiteral("提示"), text, QMessageBox::Ok,
+            QMessageBox::Ok);
 }
 
 void QtPrompts::error(const QString &text)
@@ -59,8 +62,8 @@ void QtPrompts::error(const QString &text)
 
 bool QtPrompts::confirmYesNo(const QString &text)
 {
-    return showBox(m_parent, QMessageBox::Question, QStringLiteral("确认"), text, QMessageBox::Yes | QMessageBox::No,
-                   QMessageBox::No) == QMessageBox::Yes;
+    return showBox(m_parent, QMessageBox::Question, QStringLiteral("确认"), text,
+                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 bool QtPrompts::confirmYesCancel(const QString &text)

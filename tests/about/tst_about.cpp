@@ -49,15 +49,34 @@ void TestAbout::describeSystem_data()
     QTest::addColumn<QString>("version");
     QTest::addColumn<QString>("distribution");
     QTest::addColumn<QString>("expected"); // empty: cannot be told
-    QTest::newRow("Debian") << "linux" << "6.1.0-18-amd64" << "Debian GNU/Linux 12 (bookworm)"
+    QTest::newRow("Debian") << "linux"
+                            << "6.1.0-18-amd64"
+                            << "Debian GNU/Linux 12 (bookworm)"
                             << "Linux 6.1 (Build 0: Debian GNU/Linux 12 (bookworm))";
-    QTest::newRow("patch level is the build") << "linux" << "5.15.133-1" << "Ubuntu 22.04.4 LTS"
+    QTest::newRow("patch level is the build") << "linux"
+                                              << "5.15.133-1"
+                                              << "Ubuntu 22.04.4 LTS"
                                               << "Linux 5.15 (Build 133: Ubuntu 22.04.4 LTS)";
-    QTest::newRow("no distribution") << "linux" << "6.1.0" << "" << "Linux 6.1 (Build 0)";
-    QTest::newRow("two numbers only") << "linux" << "6.10" << "" << "Linux 6.10 (Build 0)";
-    QTest::newRow("no version") << "linux" << "" << "Debian" << "";
-    QTest::newRow("no kernel name") << "" << "6.1.0" << "Debian" << "";
-    QTest::newRow("unreadable version") << "linux" << "unknown" << "Debian" << "";
+    QTest::newRow("no distribution") << "linux"
+                                     << "6.1.0"
+                                     << ""
+                                     << "Linux 6.1 (Build 0)";
+    QTest::newRow("two numbers only") << "linux"
+                                      << "6.10"
+                                      << ""
+                                      << "Linux 6.10 (Build 0)";
+    QTest::newRow("no version") << "linux"
+                                << ""
+                                << "Debian"
+                                << "";
+    QTest::newRow("no kernel name") << ""
+                                    << "6.1.0"
+                                    << "Debian"
+                                    << "";
+    QTest::newRow("unreadable version") << "linux"
+                                        << "unknown"
+                                        << "Debian"
+                                        << "";
 }
 
 void TestAbout::describeSystem()
@@ -156,7 +175,8 @@ void TestAbout::boxShowsTheFacts()
     QCOMPARE(about.windowTitle(), QStringLiteral("关于成鉴通（用户版）"));
     QCOMPARE(about.size(), QSize(362, 213));
     QCOMPARE(about.memoryText(), QStringLiteral("可用内存：16,384,256 KB"));
-    QCOMPARE(about.systemText(), QStringLiteral("操作系统：Linux 6.1 (Build 0: Debian GNU/Linux 12 (bookworm))"));
+    QCOMPARE(about.systemText(),
+             QStringLiteral("操作系统：Linux 6.1 (Build 0: Debian GNU/Linux 12 (bookworm))"));
     QVERIFY(prompts.log.isEmpty());
     // The facts of this machine can be read.
     const AboutText::SystemFacts here = AboutText::SystemFacts::current();

@@ -58,28 +58,69 @@ void TestListSearch::condition_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("expected");
     const int text = int(FieldKind::Text), date = int(FieldKind::Date), integer = int(FieldKind::Integer);
-    QTest::newRow("等于") << "成果名称" << text << "等于" << "信息" << "成果名称='信息'";
-    QTest::newRow("包含") << "成果名称" << text << "包含" << "信息" << "成果名称 like '%信息%'";
-    QTest::newRow("大于") << "流水号" << integer << "大于" << "2" << "流水号>'2'";
-    QTest::newRow("大于等于") << "流水号" << integer << "大于等于" << "2" << "流水号>='2'";
-    QTest::newRow("小于") << "流水号" << integer << "小于" << "2" << "流水号<'2'";
-    QTest::newRow("小于等于") << "流水号" << integer << "小于等于" << "2" << "流水号<='2'";
-    QTest::newRow("value as typed") << "成果名称" << text << "等于" << " 信息 " << "成果名称=' 信息 '";
-    QTest::newRow("quotes doubled") << "成果名称" << text << "包含" << "O'Brien" << "成果名称 like '%O''Brien%'";
-    QTest::newRow("quote cannot end the literal")
-        << "成果名称" << text << "等于" << "x' or '1'='1" << "成果名称='x'' or ''1''=''1'";
-    QTest::newRow("shown date") << "研究起始时间" << date << "等于" << "2005/3/1" << "研究起始时间='2005-03-01'";
-    QTest::newRow("dotted date") << "研究起始时间" << date << "大于" << "2005.3.1" << "研究起始时间>'2005-03-01'";
-    QTest::newRow("compact date") << "研究起始时间" << date << "小于等于" << "20050301" << "研究起始时间<='2005-03-01'";
-    QTest::newRow("year and month") << "研究起始时间" << date << "包含" << "2005/3" << "研究起始时间 like '%2005-03%'";
-    QTest::newRow("year and month only with 包含") << "研究起始时间" << date << "等于" << "2005/3" << "研究起始时间='2005/3'";
-    QTest::newRow("not a date") << "研究起始时间" << date << "包含" << "2005" << "研究起始时间 like '%2005%'";
-    QTest::newRow("impossible date") << "研究起始时间" << date << "等于" << "2005/2/30" << "研究起始时间='2005/2/30'";
-    QTest::newRow("date text in a text column") << "成果名称" << text << "等于" << "2005/3/1" << "成果名称='2005/3/1'";
-    QTest::newRow("no value") << "成果名称" << text << "等于" << "" << "";
-    QTest::newRow("no operator") << "成果名称" << text << "" << "信息" << "";
-    QTest::newRow("no column") << "" << text << "等于" << "信息" << "";
-    QTest::newRow("unknown operator") << "成果名称" << text << "like" << "信息" << "";
+    QTest::newRow("等于") << "成果名称" << text << "等于"
+                          << "信息"
+                          << "成果名称='信息'";
+    QTest::newRow("包含") << "成果名称" << text << "包含"
+                          << "信息"
+                          << "成果名称 like '%信息%'";
+    QTest::newRow("大于") << "流水号" << integer << "大于"
+                          << "2"
+                          << "流水号>'2'";
+    QTest::newRow("大于等于") << "流水号" << integer << "大于等于"
+                              << "2"
+                              << "流水号>='2'";
+    QTest::newRow("小于") << "流水号" << integer << "小于"
+                          << "2"
+                          << "流水号<'2'";
+    QTest::newRow("小于等于") << "流水号" << integer << "小于等于"
+                              << "2"
+                              << "流水号<='2'";
+    QTest::newRow("value as typed") << "成果名称" << text << "等于"
+                                    << " 信息 "
+                                    << "成果名称=' 信息 '";
+    QTest::newRow("quotes doubled") << "成果名称" << text << "包含"
+                                    << "O'Brien"
+                                    << "成果名称 like '%O''Brien%'";
+    QTest::newRow("quote cannot end the literal") << "成果名称" << text << "等于"
+                                                  << "x' or '1'='1"
+                                                  << "成果名称='x'' or ''1''=''1'";
+    QTest::newRow("shown date") << "研究起始时间" << date << "等于"
+                                << "2005/3/1"
+                                << "研究起始时间='2005-03-01'";
+    QTest::newRow("dotted date") << "研究起始时间" << date << "大于"
+                                 << "2005.3.1"
+                                 << "研究起始时间>'2005-03-01'";
+    QTest::newRow("compact date") << "研究起始时间" << date << "小于等于"
+                                  << "20050301"
+                                  << "研究起始时间<='2005-03-01'";
+    QTest::newRow("year and month") << "研究起始时间" << date << "包含"
+                                    << "2005/3"
+                                    << "研究起始时间 like '%2005-03%'";
+    QTest::newRow("year and month only with 包含") << "研究起始时间" << date << "等于"
+                                                   << "2005/3"
+                                                   << "研究起始时间='2005/3'";
+    QTest::newRow("not a date") << "研究起始时间" << date << "包含"
+                                << "2005"
+                                << "研究起始时间 like '%2005%'";
+    QTest::newRow("impossible date") << "研究起始时间" << date << "等于"
+                                     << "2005/2/30"
+                                     << "研究起始时间='2005/2/30'";
+    QTest::newRow("date text in a text column") << "成果名称" << text << "等于"
+                                                << "2005/3/1"
+                                                << "成果名称='2005/3/1'";
+    QTest::newRow("no value") << "成果名称" << text << "等于"
+                              << ""
+                              << "";
+    QTest::newRow("no operator") << "成果名称" << text << ""
+                                 << "信息"
+                                 << "";
+    QTest::newRow("no column") << "" << text << "等于"
+                               << "信息"
+                               << "";
+    QTest::newRow("unknown operator") << "成果名称" << text << "like"
+                                      << "信息"
+                                      << "";
 }
 
 void TestListSearch::condition()
@@ -98,12 +139,18 @@ void TestListSearch::orderClause_data()
     QTest::addColumn<QString>("order");
     QTest::addColumn<bool>("first");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("first column ascending") << "流水号" << "升序" << true << "流水号";
-    QTest::newRow("first column descending") << "流水号" << "降序" << true << "流水号 DESC";
-    QTest::newRow("other ascending") << "成果名称" << "升序" << false << "成果名称,ID";
-    QTest::newRow("other descending") << "成果名称" << "降序" << false << "成果名称 DESC,ID";
-    QTest::newRow("no order") << "成果名称" << "" << false << "";
-    QTest::newRow("no column") << "" << "升序" << false << "";
+    QTest::newRow("first column ascending") << "流水号"
+                                            << "升序" << true << "流水号";
+    QTest::newRow("first column descending") << "流水号"
+                                             << "降序" << true << "流水号 DESC";
+    QTest::newRow("other ascending") << "成果名称"
+                                     << "升序" << false << "成果名称,ID";
+    QTest::newRow("other descending") << "成果名称"
+                                      << "降序" << false << "成果名称 DESC,ID";
+    QTest::newRow("no order") << "成果名称"
+                              << "" << false << "";
+    QTest::newRow("no column") << ""
+                               << "升序" << false << "";
 }
 
 void TestListSearch::orderClause()
@@ -123,16 +170,33 @@ void TestListSearch::searchFinds_data()
     QTest::addColumn<QString>("op");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QStringList>("found");
-    QTest::newRow("包含 stays in the year, outside the bin")
-        << "成果名称" << "包含" << "信息" << QStringList{"A1", "a3"};
-    QTest::newRow("apostrophe") << "成果名称" << "包含" << "O'Brien" << QStringList{"A2"};
-    QTest::newRow("date as the grid shows it") << "研究起始时间" << "等于" << "2005/3/1" << QStringList{"A1"};
-    QTest::newRow("month of a date") << "研究起始时间" << "包含" << "2005/3" << QStringList{"A1", "A4"};
-    QTest::newRow("dates compare in order") << "研究起始时间" << "大于" << "2005/3/10" << QStringList{"A2", "A4"};
-    QTest::newRow("number compares as a number") << "流水号" << "大于" << "2" << QStringList{"a3", "A4"};
-    QTest::newRow("amount as the grid shows it") << "科研投入_国家投入" << "等于" << "12.5000" << QStringList{"A1"};
-    QTest::newRow("amount compares as a number") << "科研投入_国家投入" << "大于等于" << "12.5" << QStringList{"A1", "a3"};
-    QTest::newRow("nothing found") << "成果名称" << "等于" << "没有" << QStringList{};
+    QTest::newRow("包含 stays in the year, outside the bin") << "成果名称"
+                                                             << "包含"
+                                                             << "信息" << QStringList{"A1", "a3"};
+    QTest::newRow("apostrophe") << "成果名称"
+                                << "包含"
+                                << "O'Brien" << QStringList{"A2"};
+    QTest::newRow("date as the grid shows it") << "研究起始时间"
+                                               << "等于"
+                                               << "2005/3/1" << QStringList{"A1"};
+    QTest::newRow("month of a date") << "研究起始时间"
+                                     << "包含"
+                                     << "2005/3" << QStringList{"A1", "A4"};
+    QTest::newRow("dates compare in order") << "研究起始时间"
+                                            << "大于"
+                                            << "2005/3/10" << QStringList{"A2", "A4"};
+    QTest::newRow("number compares as a number") << "流水号"
+                                                 << "大于"
+                                                 << "2" << QStringList{"a3", "A4"};
+    QTest::newRow("amount as the grid shows it") << "科研投入_国家投入"
+                                                 << "等于"
+                                                 << "12.5000" << QStringList{"A1"};
+    QTest::newRow("amount compares as a number") << "科研投入_国家投入"
+                                                 << "大于等于"
+                                                 << "12.5" << QStringList{"A1", "a3"};
+    QTest::newRow("nothing found") << "成果名称"
+                                   << "等于"
+                                   << "没有" << QStringList{};
 }
 
 void TestListSearch::searchFinds()
@@ -159,19 +223,22 @@ void TestListSearch::searchShowAllSort()
     const QString base = ListFixture::baseSql();
     QCOMPARE(dm.BaseSql, base);
 
-    QVERIFY(ListSearch::search(dm, column(QStringLiteral("成果名称")), QStringLiteral("包含"), QStringLiteral("信息")));
+    QVERIFY(ListSearch::search(dm, column(QStringLiteral("成果名称")), QStringLiteral("包含"),
+                               QStringLiteral("信息")));
     const QString first = base + QStringLiteral(" and 成果名称 like '%信息%'");
     QCOMPARE(dm.SearchSql, first);
     QCOMPARE(dm.aq1->sql(), first);
 
     // A second search replaces the first; it never combines with it.
-    QVERIFY(ListSearch::search(dm, column(QStringLiteral("成果名称")), QStringLiteral("包含"), QStringLiteral("工程")));
+    QVERIFY(ListSearch::search(dm, column(QStringLiteral("成果名称")), QStringLiteral("包含"),
+                               QStringLiteral("工程")));
     const QString second = base + QStringLiteral(" and 成果名称 like '%工程%'");
     QCOMPARE(dm.SearchSql, second);
     QCOMPARE(f.ids(), QStringList{QStringLiteral("a3")});
 
     // Sorting appends to the search and leaves SearchSql alone.
-    QVERIFY(ListSearch::search(dm, column(QStringLiteral("成果名称")), QStringLiteral("包含"), QStringLiteral("信息")));
+    QVERIFY(ListSearch::search(dm, column(QStringLiteral("成果名称")), QStringLiteral("包含"),
+                               QStringLiteral("信息")));
     QVERIFY(ListSearch::sort(dm, QStringLiteral("成果名称"), QStringLiteral("升序"), false));
     QCOMPARE(dm.aq1->sql(), first + QStringLiteral(" order by 成果名称,ID"));
     QCOMPARE(dm.SearchSql, first);
@@ -181,7 +248,8 @@ void TestListSearch::searchShowAllSort()
     QCOMPARE(f.ids(), (QStringList{QStringLiteral("a3"), QStringLiteral("A1")}));
 
     // A search after a sort loses the order.
-    QVERIFY(ListSearch::search(dm, column(QStringLiteral("成果名称")), QStringLiteral("包含"), QStringLiteral("信息")));
+    QVERIFY(ListSearch::search(dm, column(QStringLiteral("成果名称")), QStringLiteral("包含"),
+                               QStringLiteral("信息")));
     QCOMPARE(dm.aq1->sql(), first);
 
     // A reload after a change shows the base list but keeps the condition for the next sort.
@@ -254,7 +322,8 @@ void TestListSearch::takeAndGiveBack()
 {
     ListFixture f;
     TJ_dm1 &dm = *f.dm;
-    ListSearch::search(dm, column(QStringLiteral("成果名称")), QStringLiteral("包含"), QStringLiteral("信息"));
+    ListSearch::search(dm, column(QStringLiteral("成果名称")), QStringLiteral("包含"),
+                       QStringLiteral("信息"));
     dm.aq1->last();
     const QString searched = dm.SearchSql;
     const QString bin = QStringLiteral("select * from common where 年度='") + ListFixture::year() +
@@ -287,7 +356,8 @@ void TestListSearch::status()
     QCOMPARE(s.position, QStringLiteral("2"));
     QCOMPARE(s.hint, QStringLiteral("O'Brien 水稻"));
     // A reload that leaves the list empty after it held rows.
-    ListSearch::search(*f.dm, column(QStringLiteral("成果名称")), QStringLiteral("等于"), QStringLiteral("没有"));
+    ListSearch::search(*f.dm, column(QStringLiteral("成果名称")), QStringLiteral("等于"),
+                       QStringLiteral("没有"));
     s = ListSearch::status(*f.dm->aq1);
     QCOMPARE(s.rowCount, QStringLiteral("0"));
     QCOMPARE(s.position, QStringLiteral("0"));

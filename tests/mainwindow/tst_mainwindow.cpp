@@ -93,7 +93,8 @@ void TestMainWindow::menusOfEachEdition_data()
     QTest::addColumn<QStringList>("management");
     QTest::addColumn<QStringList>("word");
     const QStringList four = {"添加", "修改", "删除", "回收站"};
-    const QStringList three = {"科技成果鉴定申请表(A4)", "科学技术成果鉴定证书(A4)", "科技成果鉴定函审表（A4）"};
+    const QStringList three = {"科技成果鉴定申请表(A4)", "科学技术成果鉴定证书(A4)",
+                               "科技成果鉴定函审表（A4）"};
     QTest::newRow("user edition") << Edition::userEditionTitle() << four << three;
     QTest::newRow("full edition") << Edition::fullEditionTitle() << (four + QStringList{"未鉴定科技成果"})
                                   << (three + QStringList{"澄岭省科学技术厅科技成果鉴定委托书(A3)",
@@ -113,7 +114,8 @@ void TestMainWindow::menusOfEachEdition()
     for (QAction *a : w.menuBar()->actions())
         menus << a->text();
     QCOMPARE(menus, (QStringList{"系统管理", "成果管理", "生成Word", "数据传递", "数据分析", "帮助系统"}));
-    QCOMPARE(visibleEntries(menuNamed(w, QStringLiteral("系统管理"))), (QStringList{"年度设置", "压缩数据库", "退出系统"}));
+    QCOMPARE(visibleEntries(menuNamed(w, QStringLiteral("系统管理"))),
+             (QStringList{"年度设置", "压缩数据库", "退出系统"}));
     QCOMPARE(visibleEntries(menuNamed(w, QStringLiteral("成果管理"))), management);
     QCOMPARE(visibleEntries(menuNamed(w, QStringLiteral("生成Word"))), word);
     QCOMPARE(visibleEntries(w.wordMenu()), word);
@@ -124,7 +126,8 @@ void TestMainWindow::menusOfEachEdition()
     for (QAction *a : w.findChild<QToolBar *>()->actions())
         if (!a->isSeparator())
             buttons << a->text();
-    QCOMPARE(buttons, (QStringList{"添加", "修改", "删除", "回收站", "导入", "导出", "统计", "Word", "退出"}));
+    QCOMPARE(buttons,
+             (QStringList{"添加", "修改", "删除", "回收站", "导入", "导出", "统计", "Word", "退出"}));
 }
 
 // A function built later is visible with its caption and hint but disabled; its window enables it by
@@ -133,9 +136,9 @@ void TestMainWindow::laterFunctionsWaitForTheirHandlers()
 {
     ListFixture f;
     TJ_MainAForm w(f.dm.get());
-    for (const char *name : {"CompactDB", "Act_add", "Act_Edit", "Act_Del", "Act_recycle", "Act_Query1", "sqbPrint",
-                             "jdzsPrint", "hsbPrint", "wtsPrint", "zcjdxmbPrint", "wtjdxmbPrint", "DataIn1", "DataOut1",
-                             "Data_tj"}) {
+    for (const char *name :
+         {"CompactDB", "Act_add", "Act_Edit", "Act_Del", "Act_recycle", "Act_Query1", "sqbPrint", "jdzsPrint",
+          "hsbPrint", "wtsPrint", "zcjdxmbPrint", "wtjdxmbPrint", "DataIn1", "DataOut1", "Data_tj"}) {
         QAction *a = w.action(QString::fromLatin1(name));
         QVERIFY2(a, name);
         QVERIFY2(!a->isEnabled(), name);
@@ -198,7 +201,8 @@ void TestMainWindow::grid()
     QCOMPARE(model->index(0, start).data().toString(), QStringLiteral("2005/3/1"));
     QCOMPARE(model->index(2, start).data().toString(), QString());
     QCOMPARE(model->index(0, amount).data().toString(), QStringLiteral("12.5000"));
-    QCOMPARE(model->index(0, amount).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+    QCOMPARE(model->index(0, amount).data(Qt::TextAlignmentRole).toInt(),
+             int(Qt::AlignRight | Qt::AlignVCenter));
     QCOMPARE(grid->selectionMode(), QAbstractItemView::ExtendedSelection);
     QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
 
@@ -296,7 +300,8 @@ void TestMainWindow::searchAndShowAllFromTheRow()
     QCOMPARE(f.dm->SearchSql, ListFixture::baseSql());
     QCOMPARE(panel(w, ListStatusBar::RowCount), QStringLiteral("4"));
     QCOMPARE(list->valueEdit()->text(), QString());
-    for (QComboBox *box : {list->searchColumnBox(), list->operatorBox(), list->sortColumnBox(), list->orderBox()})
+    for (QComboBox *box :
+         {list->searchColumnBox(), list->operatorBox(), list->sortColumnBox(), list->orderBox()})
         QCOMPARE(box->currentIndex(), -1);
     QVERIFY(f.prompts.log.isEmpty());
 }
@@ -390,7 +395,8 @@ void TestMainWindow::yearDialogConfirmedTwice()
     ListFixture f;
     TJ_MainAForm w(f.dm.get());
     int reloads = 0;
-    connect(f.dm->aq1, &Dataset::stateChanged, this, [&](DatasetState s) { reloads += s == DatasetState::Browse; });
+    connect(f.dm->aq1, &Dataset::stateChanged, this,
+            [&](DatasetState s) { reloads += s == DatasetState::Browse; });
     f.dm->OpenListQuery(f.dm->BaseSql + QStringLiteral(" and 流水号=1"));
     reloads = 0;
     QDateTime shown;
@@ -439,7 +445,8 @@ void TestMainWindow::yearWithoutAchievements()
     w.action(QStringLiteral("SetYear"))->trigger();
     const QString next = QString::number(QDate::currentDate().year() + 1);
     QCOMPARE(f.dm->WorkingYear(), next);
-    const QString base = QStringLiteral("select * from common where 年度='") + next + QStringLiteral("' and 是否删除<>true");
+    const QString base =
+        QStringLiteral("select * from common where 年度='") + next + QStringLiteral("' and 是否删除<>true");
     QCOMPARE(f.dm->BaseSql, base);
     QCOMPARE(f.dm->SearchSql, base);
     QCOMPARE(f.dm->aq1->sql(), base);

@@ -110,8 +110,10 @@ void TestPickers::deeperLevelsUseTheirAncestorColumn()
 {
     TreeFixture f;
     QCOMPARE(CodeTree::childrenSql(QStringLiteral("A1"), 2, QStringLiteral("21")),
-             QStringLiteral("select * from codeb where 上级编码2='A1' and 深度=3 and 代码表编号='21' order by 代码"));
-    QCOMPARE(texts(CodeTree::children(*f.dm->aq2, QStringLiteral("A1"), QStringLiteral("21"))), QStringList{"A11-甲一一"});
+             QStringLiteral(
+                 "select * from codeb where 上级编码2='A1' and 深度=3 and 代码表编号='21' order by 代码"));
+    QCOMPARE(texts(CodeTree::children(*f.dm->aq2, QStringLiteral("A1"), QStringLiteral("21"))),
+             QStringList{"A11-甲一一"});
     // A code with a quote cannot break the statement.
     QVERIFY(CodeTree::children(*f.dm->aq2, QStringLiteral("A'1"), QStringLiteral("21")).isEmpty());
 }
@@ -134,8 +136,9 @@ void TestPickers::treeExpandsEveryTime()
     tree->expandItem(a);
     QCOMPARE(childTexts(a), (QStringList{"A1-甲一", "A2-甲二-附"}));
     // Opened again, the children are read again and not added twice.
-    f.folder.exec(QStringLiteral("insert into codeb (代码表编号, 编码, 内容, 代码, 深度, 上级编码1, 下级) values "
-                                 "('21', 'A0', '甲零', 3, 2, 'A', '0')"));
+    f.folder.exec(
+        QStringLiteral("insert into codeb (代码表编号, 编码, 内容, 代码, 深度, 上级编码1, 下级) values "
+                       "('21', 'A0', '甲零', 3, 2, 'A', '0')"));
     tree->collapseItem(a);
     tree->expandItem(a);
     QCOMPARE(childTexts(a), (QStringList{"A0-甲零", "A1-甲一", "A2-甲二-附"}));
@@ -192,12 +195,14 @@ void TestPickers::pickCodeThroughTheDataModule()
         picker->tree()->setCurrentItem(picker->tree()->topLevelItem(1));
         picker->okButton()->click();
     });
-    QCOMPARE(qt.pickCode(QStringLiteral("21"), QStringLiteral("学科分类")), std::optional<QString>(QStringLiteral("B-乙类")));
+    QCOMPARE(qt.pickCode(QStringLiteral("21"), QStringLiteral("学科分类")),
+             std::optional<QString>(QStringLiteral("B-乙类")));
     whenShown<TJ_TreeViewForm>([](TJ_TreeViewForm *picker) { picker->reject(); });
     QCOMPARE(qt.pickCode(QStringLiteral("21"), QStringLiteral("学科分类")), std::nullopt);
 
     f.prompts.codeAnswers = {QStringLiteral("A2-甲二-附"), std::nullopt};
-    QCOMPARE(f.dm->PickCode(QStringLiteral("14"), QStringLiteral("所在地区")), std::optional<QString>(QStringLiteral("A2-甲二-附")));
+    QCOMPARE(f.dm->PickCode(QStringLiteral("14"), QStringLiteral("所在地区")),
+             std::optional<QString>(QStringLiteral("A2-甲二-附")));
     QCOMPARE(f.dm->PickedCodeText, QStringLiteral("A2-甲二-附"));
     QCOMPARE(f.dm->PickCode(QStringLiteral("14"), QStringLiteral("所在地区")), std::nullopt);
     QCOMPARE(f.dm->PickedCodeText, QString());
@@ -209,10 +214,18 @@ void TestPickers::splitCodeLine_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("name");
-    QTest::newRow("plain") << "110000-北京市" << "110000" << "北京市";
-    QTest::newRow("name with a dash") << "A2-甲二-附" << "A2" << "甲二-附";
-    QTest::newRow("empty name") << "A2-" << "A2" << "";
-    QTest::newRow("no dash") << "甲二" << "" << "甲二";
+    QTest::newRow("plain") << "110000-北京市"
+                           << "110000"
+                           << "北京市";
+    QTest::newRow("name with a dash") << "A2-甲二-附"
+                                      << "A2"
+                                      << "甲二-附";
+    QTest::newRow("empty name") << "A2-"
+                                << "A2"
+                                << "";
+    QTest::newRow("no dash") << "甲二"
+                             << ""
+                             << "甲二";
 }
 
 void TestPickers::splitCodeLine()
@@ -280,7 +293,8 @@ void TestPickers::sharedDatePicker()
     TJ_BrDateForm shared;
     QCOMPARE(shared.findChild<QPushButton *>(QStringLiteral("OK"))->text(), QStringLiteral("确定&O"));
     QVERIFY(shared.findChild<QPushButton *>(QStringLiteral("OK"))->isDefault());
-    QCOMPARE(shared.findChild<QToolButton *>(QStringLiteral("YearBack"))->toolTip(), QStringLiteral("上一年"));
+    QCOMPARE(shared.findChild<QToolButton *>(QStringLiteral("YearBack"))->toolTip(),
+             QStringLiteral("上一年"));
     QtPrompts qt;
     qt.setDatePicker(&shared);
     whenShown<TJ_BrDateForm>([&shared](TJ_BrDateForm *picker) {

@@ -10,13 +10,15 @@ std::vector<Scene> aboutScenes()
     return {
         {QStringLiteral("about"),
          [](SceneContext &c) {
-             TJ_AboutForm about(c.dm->applicationTitle(), *c.dm->prompts(), AboutText::SystemFacts::current(), c.mainForm);
+             TJ_AboutForm about(c.dm->applicationTitle(), *c.dm->prompts(), AboutText::SystemFacts::current(),
+                                c.mainForm);
              about.show();
              c.save(&about, QStringLiteral("about"));
          }},
         {QStringLiteral("about-credits"),
          [](SceneContext &c) {
-             TJ_AboutForm about(c.dm->applicationTitle(), *c.dm->prompts(), AboutText::SystemFacts::current(), c.mainForm);
+             TJ_AboutForm about(c.dm->applicationTitle(), *c.dm->prompts(), AboutText::SystemFacts::current(),
+                                c.mainForm);
              about.show();
              about.startCredits();
              while (about.isScrolling() && about.scrollStep() < 90)

@@ -22,7 +22,8 @@ void timed(const char *what, ListPanel *list, const std::function<void()> &work)
     t.start();
     work();
     list->grid()->viewport()->repaint();
-    std::printf("%s: %.1f ms, %d rows\n", what, double(t.nsecsElapsed()) / 1e6, list->dataModule()->aq1->recordCount());
+    std::printf("%s: %.1f ms, %d rows\n", what, double(t.nsecsElapsed()) / 1e6,
+                list->dataModule()->aq1->recordCount());
 }
 
 void choose(QComboBox *box, const QString &item)
@@ -40,7 +41,9 @@ std::vector<Scene> mainWindowScenes()
              ListPanel *list = c.mainForm->listPanel();
              timed("show all", list, [list] { list->showAll(); });
              timed("last row", list, [list] { list->dataModule()->aq1->last(); });
-             timed("page up", list, [list] { list->grid()->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub); });
+             timed("page up", list, [list] {
+                 list->grid()->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
+             });
              timed("first row", list, [list] { list->dataModule()->aq1->first(); });
              c.save(c.mainForm, QStringLiteral("main"));
          }},
