@@ -68,7 +68,6 @@ QAction *mirror(QAction *source, const QString &caption, QObject *parent)
         proxy->setVisible(source->isVisible());
         proxy->setToolTip(source->toolTip());
         proxy->setStatusTip(source->statusTip());
-        proxy->setShortcut(QKeySequence());
     };
     follow();
     QObject::connect(source, &QAction::changed, proxy, follow);

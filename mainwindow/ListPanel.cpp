@@ -295,9 +295,12 @@ void ListPanel::afterReset()
     m_applyingWidths = true;
     for (int c = 1; c < m_model->columnCount(); ++c) {
         const QString name = m_model->fieldNameOf(c);
-        if (!m_widths.contains(name))
-            m_widths.insert(name, initialWidth(c));
-        m_grid->setColumnWidth(c, m_widths.value(name));
+        if (m_widths.contains(name))
+            m_grid->setColumnWidth(c, m_widths.value(name));
+        else if (m_model->rowCount() > 0) // an empty list is measured again once it has rows
+            m_grid->setColumnWidth(c, *m_widths.insert(name, initialWidth(c)));
+        else
+            m_grid->setColumnWidth(c, initialWidth(c));
     }
     m_applyingWidths = false;
     showCurrentInGrid();
