@@ -315,7 +315,7 @@ int ListPanel::initialWidth(int column) const
     int width = 0;
     for (const QString &line :
          m_model->headerData(column, Qt::Horizontal).toString().split(QLatin1Char('\n')))
-        width = qMax(width, headerMetrics.horizontalAdvance(line) + 24);
+        width = qMax(width, headerMetrics.horizontalAdvance(line) + 40); // room for the sort arrow
     const int sample = qMin(m_model->rowCount(), 60);
     int content = 0;
     for (int row = 0; row < sample; ++row)

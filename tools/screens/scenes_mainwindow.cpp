@@ -21,7 +21,7 @@ void timed(const char *what, ListPanel *list, const std::function<void()> &work)
     QElapsedTimer t;
     t.start();
     work();
-    list->grid()->viewport()->repaint();
+    list->grid()->viewport()->grab(); // renders the visible rows as a repaint would
     std::printf("%s: %.1f ms, %d rows\n", what, double(t.nsecsElapsed()) / 1e6,
                 list->dataModule()->aq1->recordCount());
 }
