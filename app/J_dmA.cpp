@@ -284,3 +284,23 @@ bool TJ_dm1::IsUserEdition() const
 {
     return Edition::isUserEdition(m_applicationTitle);
 }
+
+std::optional<QString> TJ_dm1::PickCode(const QString &listNumber, const QString &caption)
+{
+    PickedCodeText.clear();
+    const std::optional<QString> line = m_prompts->pickCode(listNumber, caption);
+    if (!line || line->isEmpty()) {
+        PickedCodeText.clear();
+        return std::nullopt;
+    }
+    PickedCodeText = *line;
+    return line;
+}
+
+std::pair<QString, QString> TJ_dm1::SplitCodeLine(const QString &line)
+{
+    const qsizetype dash = line.indexOf(QLatin1Char('-'));
+    if (dash < 0)
+        return {QString(), line};
+    return {line.left(dash), line.mid(dash + 1)};
+}

@@ -9,6 +9,8 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <optional>
+#include <utility>
 
 class Prompts;
 
@@ -93,6 +95,14 @@ public:
     bool ConfirmDiscardEdits(Dataset &table);
     static bool DeleteFolderTree(const QString &folder);
     bool IsUserEdition() const;
+    // The code tree picker on one of the tree lists ("13", "14", "21", "22") with its caption:
+    // PickedCodeText is emptied, the picker shown, and the chosen line 编码 + "-" + 内容 kept in
+    // PickedCodeText and returned; nullopt (PickedCodeText empty) when nothing was picked.
+    std::optional<QString> PickCode(const QString &listNumber, const QString &caption);
+    // A picked line split at its first "-": the code before it, the name after it (which may hold "-"
+    // itself). A line without "-" has no code and is all name, as a code drop-down without "-" stores no
+    // code.
+    static std::pair<QString, QString> SplitCodeLine(const QString &line);
 
 private:
     QString m_programFolder;

@@ -1,10 +1,13 @@
 // 成鉴通: start-up. The title (and with it the edition) is set first, then the data module connects
-// and opens the working year's list, then the main window opens and the message loop runs. The data
-// module is destroyed last, disconnecting the database.
+// and opens the working year's list, then the main window and the shared date picker are made and the
+// message loop runs until the main window closes (退出系统 or its close box). The windows go first; the
+// data module is destroyed last, disconnecting the database.
 
 #include "app/Edition.h"
 #include "app/J_dmA.h"
+#include "mainwindow/Appearance.h"
 #include "mainwindow/J_MainA.h"
+#include "pickers/J_BrDate.h"
 #include "pickers/QtPrompts.h"
 
 #include <QApplication>
@@ -14,16 +17,21 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QString title = Edition::defaultTitle();
     QApplication::setApplicationName(QStringLiteral("chengjiantong"));
-    QApplication::setApplicationDisplayName(title);
+    Appearance::apply(app);
 
     QtPrompts prompts;
+    prompts.setTitle(title);
     TJ_dm1 dm(QApplication::applicationDirPath(), &prompts, title);
+    prompts.setDataModule(&dm);
     int result;
     {
         TJ_MainAForm mainForm(&dm);
+        TJ_BrDateForm dateForm(&mainForm); // hidden until a date is picked
         prompts.setParent(&mainForm);
+        prompts.setDatePicker(&dateForm);
         mainForm.show();
         result = QApplication::exec();
+        prompts.setDatePicker(nullptr);
         prompts.setParent(nullptr);
     }
     return result;

@@ -1,37 +1,234 @@
 #include "J_MainA.h"
 
-#include "QueryTableModel.h"
+#include "Icons.h"
+#include "ListPanel.h"
+#include "ListStatusBar.h"
+#include "about/Help.h"
+#include "about/J_About.h"
 #include "app/J_dmA.h"
+#include "pickers/J_WorkDate.h"
+#include "pickers/WorkingYear.h"
 
-#include <QHeaderView>
-#include <QLabel>
-#include <QStatusBar>
+#include <QAction>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
 #include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
 
-TJ_MainAForm::TJ_MainAForm(TJ_dm1 *dm, QWidget *parent)
-    : QMainWindow(parent), m_dm(dm), m_model(new QueryTableModel(dm->aq1, this)), m_grid(new QTableView(this)),
-      m_year(new QLabel(this)), m_count(new QLabel(this))
+namespace {
+
+struct ActionSpec
 {
-    setWindowTitle(dm->applicationTitle());
-    resize(1100, 680);
-    m_grid->setModel(m_model);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->setDefaultSectionSize(24);
-    setCentralWidget(m_grid);
-    statusBar()->addWidget(new QLabel(QStringLiteral("工作年度"), this));
-    statusBar()->addWidget(m_year);
-    statusBar()->addWidget(new QLabel(QStringLiteral("总记录数"), this));
-    statusBar()->addWidget(m_count);
-    connect(m_model, &QAbstractItemModel::modelReset, this, &TJ_MainAForm::updateStatus);
-    updateStatus();
+    const char *name;
+    const char *caption;
+    const char *hint; // nullptr: the caption
+    Icons::Glyph glyph;
+    bool built; // false: the function comes later; the action stays disabled until then
+};
+
+// Every function of the main window, with the caption and hint it has in the menus.
+const ActionSpec actionSpecs[] = {
+    {"SetYear", "年度设置", nullptr, Icons::Glyph::Calendar, true},
+    {"CompactDB", "压缩数据库", "压缩数据库。", Icons::Glyph::Compact, false},
+    {"Quit", "退出系统", "退出系统。", Icons::Glyph::Quit, true},
+    {"Act_add", "添加", "添加记录", Icons::Glyph::Add, false},
+    {"Act_Edit", "修改", "修改当前记录详细内容", Icons::Glyph::Edit, false},
+    {"Act_Del", "删除", "删除当前记录", Icons::Glyph::Delete, false},
+    {"Act_recycle", "回收站", "显示已经删除的记录。", Icons::Glyph::Recycle, false},
+    {"Act_Query1", "未鉴定科技成果", "显示有申请表无鉴定证书的项目。", Icons::Glyph::Unappraised, false},
+    {"sqbPrint", "科技成果鉴定申请表(A4)", nullptr, Icons::Glyph::Word, false},
+    {"jdzsPrint", "科学技术成果鉴定证书(A4)", nullptr, Icons::Glyph::Word, false},
+    {"hsbPrint", "科技成果鉴定函审表（A4）", nullptr, Icons::Glyph::Word, false},
+    {"wtsPrint", "澄岭省科学技术厅科技成果鉴定委托书(A3)", nullptr, Icons::Glyph::Word, false},
+    {"zcjdxmbPrint", "澄岭省科技成果主持鉴定项目登记表（A4）", nullptr, Icons::Glyph::Word, false},
+    {"wtjdxmbPrint", "澄岭省科技成果委托鉴定项目登记表（A4）", nullptr, Icons::Glyph::Word, false},
+    {"DataIn1", "科技成果鉴定数据导入", nullptr, Icons::Glyph::Import, false},
+    {"DataOut1", "科技成果鉴定数据导出", nullptr, Icons::Glyph::Export, false},
+    {"Data_tj", "数据统计", nullptr, Icons::Glyph::Statistics, false},
+    {"HelpSys", "系统帮助", nullptr, Icons::Glyph::Help, true},
+    {"HelpAbout1", "关于系统", "显示系统信息、版本号和版权等", Icons::Glyph::About, true},
+};
+
+// The six documents in the order of the Word menu; the last three are hidden in the user edition.
+const char *const wordActions[] = {"sqbPrint", "jdzsPrint",    "hsbPrint",
+                                   "wtsPrint", "zcjdxmbPrint", "wtjdxmbPrint"};
+const char *const fullEditionOnly[] = {"Act_Query1", "wtsPrint", "zcjdxmbPrint", "wtjdxmbPrint"};
+
+// An entry with a caption of its own (a tool button "导入", the menu entry "数据导入") that triggers an
+// action and follows its enabled and visible state and its hint.
+QAction *mirror(QAction *source, const QString &caption, QObject *parent)
+{
+    auto *proxy = new QAction(source->icon(), caption, parent);
+    auto follow = [proxy, source] {
+        proxy->setEnabled(source->isEnabled());
+        proxy->setVisible(source->isVisible());
+        proxy->setToolTip(source->toolTip());
+        proxy->setStatusTip(source->statusTip());
+    };
+    follow();
+    QObject::connect(source, &QAction::changed, proxy, follow);
+    QObject::connect(proxy, &QAction::triggered, source, &QAction::trigger);
+    return proxy;
 }
 
-void TJ_MainAForm::updateStatus()
+} // namespace
+
+TJ_MainAForm::TJ_MainAForm(TJ_dm1 *dm, QWidget *parent)
+    : QMainWindow(parent), m_dm(dm), m_list(new ListPanel(dm, ListPanel::Arrangement::OneRow, this)),
+      m_ppm1(new QMenu(this))
 {
-    const int id = m_dm->aq1->fieldIndex(QStringLiteral("ID"));
-    if (id >= 0)
-        m_grid->setColumnHidden(id, true);
-    m_year->setText(m_dm->WorkingYear());
-    m_count->setText(QString::number(m_dm->aq1->recordCount()));
+    setObjectName(QStringLiteral("J_MainAForm"));
+    setWindowTitle(dm->applicationTitle());
+    setWindowIcon(Icons::application());
+    m_ppm1->setObjectName(QStringLiteral("ppm1"));
+
+    buildActions();
+    buildMenus();
+    buildToolBar();
+    setCentralWidget(m_list);
+    setStatusBar(m_list->statusBar());
+    m_list->setShowAllMenu(m_ppm1);
+
+    // The user edition shows neither the unappraised list nor the entrustment letter and the registers.
+    if (dm->IsUserEdition())
+        for (const char *name : fullEditionOnly)
+            action(QString::fromLatin1(name))->setVisible(false);
+
+    connect(action(QStringLiteral("SetYear")), &QAction::triggered, this, &TJ_MainAForm::setYear);
+    connect(action(QStringLiteral("Quit")), &QAction::triggered, this, &QWidget::close);
+    connect(action(QStringLiteral("HelpSys")), &QAction::triggered, this, &TJ_MainAForm::showHelp);
+    connect(action(QStringLiteral("HelpAbout1")), &QAction::triggered, this, &TJ_MainAForm::showAbout);
+    connect(m_list, &ListPanel::rowActivated, this, [this] {
+        QAction *edit = action(QStringLiteral("Act_Edit"));
+        if (edit->isEnabled())
+            edit->trigger();
+    });
+
+    // Most of a laptop's screen, centred.
+    const QRect screen = QGuiApplication::primaryScreen()
+                             ? QGuiApplication::primaryScreen()->availableGeometry()
+                             : QRect(0, 0, 1366, 768);
+    resize(qMin(1240, screen.width() * 94 / 100), qMin(760, screen.height() * 92 / 100));
+    move(screen.center() - rect().center());
+    m_list->grid()->setFocus();
+}
+
+QAction *TJ_MainAForm::action(const QString &name) const
+{
+    return findChild<QAction *>(name, Qt::FindDirectChildrenOnly);
+}
+
+QAction *TJ_MainAForm::makeAction(const char *name, const QString &caption, const QString &hint)
+{
+    auto *a = new QAction(caption, this);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setToolTip(hint);
+    a->setStatusTip(hint);
+    return a;
+}
+
+void TJ_MainAForm::buildActions()
+{
+    for (const ActionSpec &spec : actionSpecs) {
+        const QString caption = QString::fromUtf8(spec.caption);
+        QAction *a = makeAction(spec.name, caption, spec.hint ? QString::fromUtf8(spec.hint) : caption);
+        a->setIcon(Icons::icon(spec.glyph));
+        a->setEnabled(spec.built);
+    }
+    action(QStringLiteral("Quit"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    action(QStringLiteral("HelpSys"))->setShortcut(QKeySequence::HelpContents);
+}
+
+void TJ_MainAForm::buildMenus()
+{
+    auto add = [this](QMenu *menu, std::initializer_list<const char *> names) {
+        for (const char *name : names) {
+            if (!name)
+                menu->addSeparator();
+            else
+                menu->addAction(action(QString::fromLatin1(name)));
+        }
+    };
+    QMenuBar *bar = menuBar();
+    add(bar->addMenu(QStringLiteral("系统管理")), {"SetYear", "CompactDB", nullptr, "Quit"});
+    add(bar->addMenu(QStringLiteral("成果管理")),
+        {"Act_add", "Act_Edit", "Act_Del", "Act_recycle", "Act_Query1"});
+    QMenu *word = bar->addMenu(QStringLiteral("生成Word"));
+    for (const char *name : wordActions) {
+        word->addAction(action(QString::fromLatin1(name)));
+        m_ppm1->addAction(action(QString::fromLatin1(name)));
+    }
+    QMenu *exchange = bar->addMenu(QStringLiteral("数据传递"));
+    exchange->addAction(mirror(action(QStringLiteral("DataIn1")), QStringLiteral("数据导入"), this));
+    exchange->addAction(mirror(action(QStringLiteral("DataOut1")), QStringLiteral("数据导出"), this));
+    add(bar->addMenu(QStringLiteral("数据分析")), {"Data_tj"});
+    add(bar->addMenu(QStringLiteral("帮助系统")), {"HelpSys", "HelpAbout1"});
+}
+
+void TJ_MainAForm::buildToolBar()
+{
+    QToolBar *tools = addToolBar(QStringLiteral("工具栏"));
+    tools->setObjectName(QStringLiteral("ToolBar1"));
+    tools->setMovable(false);
+    tools->setFloatable(false);
+    tools->setIconSize(QSize(24, 24));
+    tools->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    tools->toggleViewAction()->setEnabled(false);
+    const struct
+    {
+        const char *action;
+        const char *caption;
+    } buttons[] = {{"Act_add", "添加"}, {"Act_Edit", "修改"}, {"Act_Del", "删除"},  {"Act_recycle", "回收站"},
+                   {nullptr, nullptr},  {"DataIn1", "导入"},  {"DataOut1", "导出"}, {"Data_tj", "统计"}};
+    for (const auto &b : buttons) {
+        if (!b.action) {
+            tools->addSeparator();
+            continue;
+        }
+        QAction *source = action(QString::fromLatin1(b.action));
+        QAction *button = QString::fromUtf8(b.caption) == source->text()
+                              ? source
+                              : mirror(source, QString::fromUtf8(b.caption), this);
+        tools->addAction(button);
+    }
+    QAction *print = makeAction("sbPrint", QStringLiteral("Word"), QStringLiteral("生成Word文件"));
+    print->setIcon(Icons::icon(Icons::Glyph::Word));
+    tools->addAction(print);
+    connect(print, &QAction::triggered, this,
+            [this, tools, print] { popUpWordMenu(tools->widgetForAction(print)); });
+    tools->addSeparator();
+    tools->addAction(mirror(action(QStringLiteral("Quit")), QStringLiteral("退出"), this));
+}
+
+// The Word menu opens where the mouse is, or under the button when it was pressed from the keyboard.
+void TJ_MainAForm::popUpWordMenu(QWidget *button)
+{
+    const QPoint mouse = QCursor::pos();
+    const bool overButton = button && button->rect().contains(button->mapFromGlobal(mouse));
+    m_ppm1->popup(overButton || !button ? mouse : button->mapToGlobal(QPoint(0, button->height())));
+}
+
+void TJ_MainAForm::setYear()
+{
+    TJ_WorkDateForm form(this);
+    form.setDateTime(WorkingYear::dialogValue(*m_dm));
+    if (form.exec() != QDialog::Accepted)
+        return;
+    if (WorkingYear::apply(*m_dm, form.dateTime()))
+        m_list->showWorkingYear(); // the row count and position follow the reloaded list
+}
+
+void TJ_MainAForm::showHelp()
+{
+    Help::open(m_dm->programFolder(), *m_dm->prompts());
+}
+
+void TJ_MainAForm::showAbout()
+{
+    TJ_AboutForm about(m_dm->applicationTitle(), *m_dm->prompts(), AboutText::SystemFacts::current(), this);
+    about.exec();
 }

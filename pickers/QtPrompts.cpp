@@ -1,51 +1,75 @@
 #include "QtPrompts.h"
 
+#include "J_BrDate.h"
+#include "J_TreeView.h"
+#include "app/J_dmA.h"
+
+#include <QAbstractButton>
 #include <QApplication>
-#include <QCalendarWidget>
-#include <QDialog>
 #include <QDesktopServices>
-#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QUrl>
-#include <QVBoxLayout>
 
 namespace {
 
-QString title()
+// A message box with Chinese buttons, whether or not Qt's own translations are installed.
+QMessageBox::StandardButton showBox(QWidget *parent, QMessageBox::Icon icon, const QString &caption,
+                                    const QString &text, QMessageBox::StandardButtons buttons,
+                                    QMessageBox::StandardButton defaultButton)
 {
-    return QApplication::applicationDisplayName();
+    QMessageBox box(icon, caption, text, buttons, parent);
+    const struct
+    {
+        QMessageBox::StandardButton button;
+        const char *text;
+    } captions[] = {{QMessageBox::Ok, "确定"},
+                    {QMessageBox::Yes, "是(&Y)"},
+                    {QMessageBox::No, "否(&N)"},
+                    {QMessageBox::Cancel, "取消"}};
+    for (const auto &c : captions)
+        if (QAbstractButton *b = box.button(c.button))
+            b->setText(QString::fromUtf8(c.text));
+    box.setDefaultButton(defaultButton);
+    box.setEscapeButton(buttons.testFlag(QMessageBox::Ok)       ? QMessageBox::Ok
+                        : buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel
+                                                                : QMessageBox::No);
+    return QMessageBox::StandardButton(box.exec());
 }
 
 } // namespace
 
+QtPrompts::QtPrompts(QWidget *parent) : m_parent(parent) {}
+
+QtPrompts::~QtPrompts() = default;
+
 void QtPrompts::message(const QString &text)
 {
-    QMessageBox::information(m_parent, title(), text);
+    showBox(m_parent, QMessageBox::NoIcon, m_title, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void QtPrompts::information(const QString &text)
 {
-    QMessageBox::information(m_parent, QStringLiteral("提示"), text);
+    showBox(m_parent, QMessageBox::Information, QStringLiteral("提示"), text, QMessageBox::Ok,
+            QMessageBox::Ok);
 }
 
 void QtPrompts::error(const QString &text)
 {
     QApplication::beep();
-    QMessageBox::critical(m_parent, QStringLiteral("错误"), text);
+    showBox(m_parent, QMessageBox::Critical, QStringLiteral("错误"), text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 bool QtPrompts::confirmYesNo(const QString &text)
 {
-    return QMessageBox::question(m_parent, QStringLiteral("确认"), text, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+    return showBox(m_parent, QMessageBox::Question, QStringLiteral("确认"), text,
+                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 bool QtPrompts::confirmYesCancel(const QString &text)
 {
-    return QMessageBox::question(m_parent, QStringLiteral("确认"), text, QMessageBox::Yes | QMessageBox::Cancel,
-                                 QMessageBox::Cancel) == QMessageBox::Yes;
+    return showBox(m_parent, QMessageBox::Question, QStringLiteral("确认"), text,
+                   QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel) == QMessageBox::Yes;
 }
 
 void QtPrompts::beep()
@@ -55,28 +79,26 @@ void QtPrompts::beep()
 
 std::optional<QDate> QtPrompts::pickDate(const QDate &initial)
 {
-    QDialog dialog(m_parent);
-    dialog.setWindowTitle(QStringLiteral("选择日期"));
-    auto *calendar = new QCalendarWidget(&dialog);
-    calendar->setFirstDayOfWeek(Qt::Sunday);
-    calendar->setSelectedDate(initial);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定(&O)"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消(&C)"));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    auto *layout = new QVBoxLayout(&dialog);
-    layout->addWidget(calendar);
-    layout->addWidget(buttons);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!m_datePicker) {
+        m_ownDatePicker = std::make_unique<TJ_BrDateForm>();
+        m_datePicker = m_ownDatePicker.get();
+    }
+    m_datePicker->setDate(initial);
+    if (m_datePicker->exec() != QDialog::Accepted)
         return std::nullopt;
-    return calendar->selectedDate();
+    return m_datePicker->date();
 }
 
-std::optional<QString> QtPrompts::pickCode(const QString &, const QString &)
+std::optional<QString> QtPrompts::pickCode(const QString &listNumber, const QString &caption)
 {
-    // The code tree picker window is not built yet: nothing is picked.
-    return std::nullopt;
+    if (!m_dm)
+        return std::nullopt;
+    TJ_TreeViewForm picker(m_dm, m_parent);
+    picker.CodeTableNo = listNumber;
+    picker.setWindowTitle(caption);
+    if (picker.exec() != QDialog::Accepted || m_dm->PickedCodeText.isEmpty())
+        return std::nullopt;
+    return m_dm->PickedCodeText;
 }
 
 bool QtPrompts::selectReviewExpert(Dataset &)

@@ -2,14 +2,27 @@
 
 #include "app/Prompts.h"
 
-class QWidget;
+#include <memory>
 
-// The prompts of the running program: Qt message boxes and the date picker dialog.
+class QWidget;
+class TJ_BrDateForm;
+class TJ_dm1;
+
+// The prompts of the running program: Qt message boxes (a beep before every error), the shared date
+// picker, the code tree picker, the folder dialog and the desktop's default applications.
 class QtPrompts : public Prompts
 {
 public:
-    explicit QtPrompts(QWidget *parent = nullptr) : m_parent(parent) {}
+    explicit QtPrompts(QWidget *parent = nullptr);
+    ~QtPrompts() override;
+    // The window the boxes stand over.
     void setParent(QWidget *parent) { m_parent = parent; }
+    // The caption of plain message boxes: the application title.
+    void setTitle(const QString &title) { m_title = title; }
+    // The shared date picker made at start-up; without one, a picker of its own is made on first use.
+    void setDatePicker(TJ_BrDateForm *picker) { m_datePicker = picker; }
+    // The data module whose code lists the tree picker reads and whose PickedCodeText it fills.
+    void setDataModule(TJ_dm1 *dm) { m_dm = dm; }
 
     void message(const QString &text) override;
     void information(const QString &text) override;
@@ -26,4 +39,8 @@ public:
 
 private:
     QWidget *m_parent;
+    QString m_title;
+    TJ_BrDateForm *m_datePicker = nullptr;
+    std::unique_ptr<TJ_BrDateForm> m_ownDatePicker;
+    TJ_dm1 *m_dm = nullptr;
 };

@@ -1,0 +1,396 @@
+#include "ListPanel.h"
+
+#include "Icons.h"
+#include "ListStatusBar.h"
+#include "Navigator.h"
+#include "QueryTableModel.h"
+#include "app/J_dmA.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+// A wait cursor while a list query runs.
+struct BusyCursor
+{
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+QComboBox *comboBox(QWidget *parent, const char *name, const QString &placeholder, int minimumWidth)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setPlaceholderText(placeholder);
+    box->setMinimumWidth(minimumWidth);
+    box->setMaxVisibleItems(20);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    return box;
+}
+
+QPushButton *pushButton(QWidget *parent, const char *name, const QString &text, const QString &hint,
+                        Icons::Glyph glyph)
+{
+    auto *b = new QPushButton(Icons::icon(glyph), text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(hint);
+    b->setStatusTip(hint);
+    b->setAutoDefault(false);
+    return b;
+}
+
+// Items that may be wider than the box still show whole in its drop-down list.
+void fitPopup(QComboBox *box)
+{
+    int widest = 0;
+    for (int i = 0; i < box->count(); ++i)
+        widest = qMax(widest, box->fontMetrics().horizontalAdvance(box->itemText(i)));
+    box->view()->setMinimumWidth(widest + 40);
+}
+
+} // namespace
+
+ListPanel::ListPanel(TJ_dm1 *dm, Arrangement arrangement, QWidget *parent)
+    : QWidget(parent), m_dm(dm), m_model(new QueryTableModel(nullptr, this)), m_grid(new QTableView(this)),
+      m_navigator(new Navigator(this)), m_status(new ListStatusBar),
+      m_cb1(comboBox(this, "cb1", QStringLiteral("检索字段"), 150)),
+      m_cb2(comboBox(this, "cb2", QStringLiteral("条件"), 84)), m_edit1(new QLineEdit(this)),
+      m_sbb21(pushButton(this, "sbb21", QStringLiteral("检索"), QStringLiteral("执行检索操作"),
+                         Icons::Glyph::Search)),
+      m_sbShowAll(pushButton(this, "sbShowAll", QStringLiteral("显示全部"),
+                             QStringLiteral("显示全部成果列表"), Icons::Glyph::ShowAll)),
+      m_cb3(comboBox(this, "cb3", QStringLiteral("排序字段"), 150)),
+      m_cb4(comboBox(this, "cb4", QStringLiteral("顺序"), 70)),
+      m_sbb22(pushButton(this, "sbb22", QStringLiteral("排序"), QStringLiteral("执行排序操作"),
+                         Icons::Glyph::Sort)),
+      m_buttons(new QHBoxLayout), m_trailing(new QHBoxLayout)
+{
+    setObjectName(QStringLiteral("ListPanel"));
+    m_cb2->addItems(ListSearch::operatorNames());
+    m_cb2->setCurrentIndex(-1);
+    m_cb4->addItems(ListSearch::orderNames());
+    m_cb4->setCurrentIndex(0);
+    m_edit1->setObjectName(QStringLiteral("Edit1"));
+    m_edit1->setToolTip(QStringLiteral("填写检索条件"));
+    m_edit1->setStatusTip(QStringLiteral("填写检索条件"));
+    m_edit1->setPlaceholderText(QStringLiteral("检索内容"));
+    m_edit1->setClearButtonEnabled(true);
+    m_edit1->setMinimumWidth(110);
+    m_edit1->setMaximumWidth(260);
+    for (QComboBox *box : {m_cb1, m_cb3})
+        box->setMaximumWidth(280);
+    m_sbShowAll->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    m_buttons->setSpacing(4);
+    m_trailing->setSpacing(4);
+    auto *navigatorRow = new QHBoxLayout;
+    navigatorRow->setSpacing(6);
+    navigatorRow->addWidget(m_navigator);
+    navigatorRow->addLayout(m_buttons);
+    auto *searchRow = arrangement == Arrangement::OneRow ? navigatorRow : new QHBoxLayout;
+    searchRow->setSpacing(6);
+    if (arrangement == Arrangement::OneRow)
+        searchRow->addSpacing(12);
+    searchRow->addWidget(new QLabel(QStringLiteral("检索："), this));
+    for (QWidget *w : std::initializer_list<QWidget *>{m_cb1, m_cb2, m_edit1, m_sbb21, m_sbShowAll})
+        searchRow->addWidget(w);
+    searchRow->addSpacing(18);
+    searchRow->addWidget(new QLabel(QStringLiteral("排序："), this));
+    for (QWidget *w : std::initializer_list<QWidget *>{m_cb3, m_cb4, m_sbb22})
+        searchRow->addWidget(w);
+    if (arrangement == Arrangement::TwoRows)
+        searchRow->addStretch(1);
+    navigatorRow->addStretch(1);
+    navigatorRow->addLayout(m_trailing);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 0);
+    layout->setSpacing(6);
+    layout->addLayout(navigatorRow);
+    if (arrangement == Arrangement::TwoRows)
+        layout->addLayout(searchRow);
+    layout->addWidget(m_grid, 1);
+
+    buildGrid();
+
+    connect(m_sbb21, &QPushButton::clicked, this, &ListPanel::search);
+    connect(m_edit1, &QLineEdit::returnPressed, this, &ListPanel::search);
+    connect(m_sbShowAll, &QPushButton::clicked, this, &ListPanel::showAll);
+    connect(m_sbShowAll, &QWidget::customContextMenuRequested, this, [this] {
+        if (m_showAllMenu)
+            m_showAllMenu->popup(QCursor::pos());
+    });
+    connect(m_sbb22, &QPushButton::clicked, this, &ListPanel::sort);
+    for (QComboBox *box : {m_cb1, m_cb2, m_cb3, m_cb4})
+        connect(box, &QComboBox::currentIndexChanged, this, &ListPanel::updateButtons);
+    connect(m_edit1, &QLineEdit::textChanged, this, &ListPanel::updateButtons);
+    auto *find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, this, [this] {
+        m_edit1->setFocus(Qt::ShortcutFocusReason);
+        m_edit1->selectAll();
+    });
+
+    bindToList();
+    fillColumnLists();
+    showWorkingYear();
+    updateButtons();
+}
+
+ListPanel::~ListPanel()
+{
+    if (m_status && !m_status->parent())
+        delete m_status; // never placed by a window
+}
+
+void ListPanel::buildGrid()
+{
+    m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_grid->setModel(m_model);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setAlternatingRowColors(true);
+    m_grid->setWordWrap(false);
+    m_grid->setTabKeyNavigation(false);
+    m_grid->setCornerButtonEnabled(false);
+    m_grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    QHeaderView *rows = m_grid->verticalHeader();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(m_grid->fontMetrics().height() + 8);
+    rows->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QHeaderView *columns = m_grid->horizontalHeader();
+    columns->setSectionResizeMode(QHeaderView::Interactive);
+    columns->setHighlightSections(false);
+    columns->setSectionsClickable(true);
+    columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    columns->setToolTip(QStringLiteral("单击列标题按该列排序，再次单击改变升降序"));
+
+    connect(m_model, &QAbstractItemModel::modelReset, this, &ListPanel::afterReset);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (m_movingGrid || !m_attached || !current.isValid())
+                    return;
+                m_followingGrid = true;
+                m_dm->aq1->moveTo(current.row() + 1);
+                m_followingGrid = false;
+            });
+    connect(columns, &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        if (!m_applyingWidths && size > 0)
+            m_widths.insert(m_model->fieldNameOf(section), size);
+    });
+    connect(columns, &QHeaderView::sectionClicked, this, &ListPanel::sortByHeader);
+    connect(m_grid, &QAbstractItemView::activated, this, &ListPanel::rowActivated);
+}
+
+void ListPanel::bindToList()
+{
+    m_model->setQuery(m_dm->aq1);
+    m_navigator->setDataset(m_dm->aq1);
+    connect(m_dm->aq1, &Dataset::currentChanged, this, [this] {
+        refreshStatus();
+        if (!m_followingGrid)
+            showCurrentInGrid();
+    });
+    connect(m_dm->aq1, &Dataset::stateChanged, this, &ListPanel::refreshStatus);
+    refreshStatus();
+    showCurrentInGrid();
+}
+
+void ListPanel::setAttached(bool attached)
+{
+    if (attached == m_attached)
+        return;
+    m_attached = attached;
+    if (attached) {
+        bindToList();
+        return;
+    }
+    disconnect(m_dm->aq1, nullptr, this, nullptr);
+    m_model->setQuery(nullptr);
+    m_navigator->setDataset(nullptr);
+}
+
+void ListPanel::addButton(QAbstractButton *button)
+{
+    m_buttons->addWidget(button);
+}
+
+void ListPanel::addTrailingButton(QAbstractButton *button)
+{
+    m_trailing->addWidget(button);
+}
+
+void ListPanel::setShowAllMenu(QMenu *menu)
+{
+    m_showAllMenu = menu;
+}
+
+void ListPanel::fillColumnLists()
+{
+    m_columns = ListSearch::descriptiveRun(*m_dm->aq1);
+    const QStringList names = ListSearch::names(m_columns);
+    for (QComboBox *box : {m_cb1, m_cb3}) {
+        box->clear();
+        box->addItems(names);
+        box->setCurrentIndex(-1);
+        fitPopup(box);
+    }
+    updateButtons();
+}
+
+void ListPanel::showWorkingYear()
+{
+    if (m_status)
+        m_status->setPanelText(ListStatusBar::Year, m_dm->WorkingYear());
+}
+
+void ListPanel::refreshStatus()
+{
+    const ListSearch::Status s = ListSearch::status(*m_dm->aq1);
+    m_grid->setStatusTip(s.hint);
+    if (!m_status)
+        return;
+    m_status->setPanelText(ListStatusBar::RowCount, s.rowCount);
+    m_status->setPanelText(ListStatusBar::Position, s.position);
+    if (m_grid->viewport()->underMouse())
+        m_status->setPanelText(ListStatusBar::Hint, s.hint);
+}
+
+void ListPanel::showCurrentInGrid()
+{
+    const Query *list = m_dm->aq1;
+    const int row = list->isActive() ? list->recNo() - 1 : -1;
+    m_movingGrid = true;
+    if (row < 0 || row >= m_model->rowCount()) {
+        m_grid->selectionModel()->clear();
+    } else {
+        const int column = qMax(1, m_grid->currentIndex().column());
+        const QModelIndex index = m_model->index(row, qMin(column, m_model->columnCount() - 1));
+        m_grid->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                             QItemSelectionModel::Rows);
+        m_grid->scrollTo(index);
+    }
+    m_movingGrid = false;
+}
+
+void ListPanel::afterReset()
+{
+    QHeaderView *header = m_grid->horizontalHeader();
+    if (!m_sorting)
+        header->setSortIndicatorShown(false);
+    if (m_model->columnCount() == 0)
+        return;
+    m_grid->setColumnHidden(QueryTableModel::idColumn, true);
+    m_applyingWidths = true;
+    for (int c = 1; c < m_model->columnCount(); ++c) {
+        const QString name = m_model->fieldNameOf(c);
+        if (m_widths.contains(name))
+            m_grid->setColumnWidth(c, m_widths.value(name));
+        else if (m_model->rowCount() > 0) // an empty list is measured again once it has rows
+            m_grid->setColumnWidth(c, *m_widths.insert(name, initialWidth(c)));
+        else
+            m_grid->setColumnWidth(c, initialWidth(c));
+    }
+    m_applyingWidths = false;
+    showCurrentInGrid();
+}
+
+// Wide enough for the title and for the values of the first rows, within bounds that keep many
+// columns in view; the user's own widths are kept from then on.
+int ListPanel::initialWidth(int column) const
+{
+    const QFontMetrics metrics = m_grid->fontMetrics();
+    const QFontMetrics headerMetrics = m_grid->horizontalHeader()->fontMetrics();
+    int width = 0;
+    for (const QString &line :
+         m_model->headerData(column, Qt::Horizontal).toString().split(QLatin1Char('\n')))
+        width = qMax(width, headerMetrics.horizontalAdvance(line) + 40); // room for the sort arrow
+    const int sample = qMin(m_model->rowCount(), 60);
+    int content = 0;
+    for (int row = 0; row < sample; ++row)
+        content =
+            qMax(content, metrics.horizontalAdvance(m_model->data(m_model->index(row, column)).toString()));
+    const bool isName = m_model->fieldNameOf(column) == QLatin1String("成果名称");
+    width = qMax(qMin(width, 220), content + 16);
+    return qBound(56, width, isName ? 340 : 220);
+}
+
+void ListPanel::updateButtons()
+{
+    m_sbb21->setEnabled(m_cb1->currentIndex() >= 0 && m_cb2->currentIndex() >= 0 &&
+                        !m_edit1->text().isEmpty());
+    m_sbb22->setEnabled(m_cb3->currentIndex() >= 0 && m_cb4->currentIndex() >= 0);
+}
+
+void ListPanel::search()
+{
+    const int column = m_cb1->currentIndex();
+    if (column < 0 || column >= m_columns.size() || m_cb2->currentIndex() < 0 || m_edit1->text().isEmpty())
+        return;
+    BusyCursor busy;
+    ListSearch::search(*m_dm, m_columns.at(column), m_cb2->currentText(), m_edit1->text());
+}
+
+void ListPanel::showAll()
+{
+    {
+        BusyCursor busy;
+        ListSearch::showAll(*m_dm);
+    }
+    m_edit1->clear();
+    for (QComboBox *box : {m_cb1, m_cb2, m_cb3, m_cb4})
+        box->setCurrentIndex(-1);
+}
+
+void ListPanel::sort()
+{
+    const int column = m_cb3->currentIndex();
+    if (column < 0 || column >= m_columns.size() || m_cb4->currentIndex() < 0)
+        return;
+    BusyCursor busy;
+    m_sorting = true;
+    const bool sorted = ListSearch::sort(*m_dm, m_columns.at(column).name, m_cb4->currentText(), column == 0);
+    m_sorting = false;
+    QHeaderView *header = m_grid->horizontalHeader();
+    const int section = m_model->columnOf(m_columns.at(column).name);
+    header->setSortIndicatorShown(sorted && section >= 0);
+    if (sorted && section >= 0)
+        header->setSortIndicator(section,
+                                 m_cb4->currentIndex() == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void ListPanel::sortByHeader(int section)
+{
+    const int column = int(ListSearch::names(m_columns).indexOf(m_model->fieldNameOf(section)));
+    if (column < 0)
+        return;
+    const bool again = m_cb3->currentIndex() == column && m_cb4->currentIndex() == 0 &&
+                       m_grid->horizontalHeader()->isSortIndicatorShown();
+    m_cb3->setCurrentIndex(column);
+    m_cb4->setCurrentIndex(again ? 1 : 0);
+    sort();
+}
+
+bool ListPanel::reload(const QStringList &preferredIds)
+{
+    BusyCursor busy;
+    return ListSearch::reload(*m_dm, preferredIds);
+}
+
+void ListPanel::showEvent(QShowEvent *event)
+{
+    if (m_status)
+        m_status->watchHints(window());
+    QWidget::showEvent(event);
+}

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "ListSearch.h"
+#include "ListStatusBar.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+class Navigator;
+class QAbstractButton;
+class QComboBox;
+class QHBoxLayout;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTableView;
+class QueryTableModel;
+class TJ_dm1;
+
+// The list of a list window — the main window, the recycle bin and the unappraised window — over the
+// data module's list query aq1: the navigator with the window's own buttons after it, the search row
+// (cb1 column, cb2 operator, Edit1 value, sbb21 检索, sbShowAll 显示全部), the sort row (cb3 column,
+// cb4 order, sbb22 排序), the grid DBGrid1 and the eight-panel status bar, which the window places
+// where it wants (QMainWindow::setStatusBar, or the bottom of a dialog's layout).
+//
+// The panel keeps the status bar, the grid's current row and the navigator in step with aq1 and runs
+// search, show-all and sort over the data module's BaseSql and SearchSql. A window that takes the list
+// over sets BaseSql first (ListSearch::take), then calls fillColumnLists() and showWorkingYear(); while
+// another window has the list, setAttached(false) blanks this one. Every control carries its object name
+// (cb1, Edit1, sbb21, DBGrid1, …), so tests and windows can find it.
+class ListPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    // OneRow puts search and sort beside the navigator (wide windows); TwoRows puts them on a row of
+    // their own under the navigator and the window's buttons.
+    enum class Arrangement { OneRow, TwoRows };
+
+    explicit ListPanel(TJ_dm1 *dm, Arrangement arrangement = Arrangement::TwoRows, QWidget *parent = nullptr);
+    ~ListPanel() override;
+
+    TJ_dm1 *dataModule() const { return m_dm; }
+    QTableView *grid() const { return m_grid; }
+    QueryTableModel *model() const { return m_model; }
+    Navigator *navigator() const { return m_navigator; }
+    // Created without a parent: the window places it (and then owns it).
+    ListStatusBar *statusBar() const { return m_status; }
+    QComboBox *searchColumnBox() const { return m_cb1; }
+    QComboBox *operatorBox() const { return m_cb2; }
+    QLineEdit *valueEdit() const { return m_edit1; }
+    QPushButton *searchButton() const { return m_sbb21; }
+    QPushButton *showAllButton() const { return m_sbShowAll; }
+    QComboBox *sortColumnBox() const { return m_cb3; }
+    QComboBox *orderBox() const { return m_cb4; }
+    QPushButton *sortButton() const { return m_sbb22; }
+
+    // The window's own buttons: after the navigator, left to right, and at the right end of that row.
+    void addButton(QAbstractButton *button);
+    void addTrailingButton(QAbstractButton *button);
+    // The menu that a right click on 显示全部 opens (the main window's Word menu).
+    void setShowAllMenu(QMenu *menu);
+
+    // cb1 and cb3 get the descriptive run of the list as it is open now; call after the window's list
+    // has been run.
+    void fillColumnLists();
+    // Panel 2: the data module's working year.
+    void showWorkingYear();
+
+    // Detached, the grid, the navigator and the status bar leave aq1 alone and show nothing; attached
+    // again they show aq1 as it is then.
+    void setAttached(bool attached);
+    bool isAttached() const { return m_attached; }
+
+    // The operations of sbb21, sbShowAll and sbb22. Incomplete input does nothing.
+    void search();
+    void showAll();
+    void sort();
+    // Runs BaseSql again (after a change) and makes the first listed ID current, else the first row.
+    bool reload(const QStringList &preferredIds = {});
+
+signals:
+    // Enter or a double click on a row of the grid.
+    void rowActivated();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildGrid();
+    void bindToList();
+    void refreshStatus();
+    void showCurrentInGrid();
+    void afterReset();
+    void updateButtons();
+    void sortByHeader(int section);
+    int initialWidth(int column) const;
+
+    TJ_dm1 *m_dm;
+    QueryTableModel *m_model;
+    QTableView *m_grid;
+    Navigator *m_navigator;
+    QPointer<ListStatusBar> m_status;
+    QComboBox *m_cb1;
+    QComboBox *m_cb2;
+    QLineEdit *m_edit1;
+    QPushButton *m_sbb21;
+    QPushButton *m_sbShowAll;
+    QComboBox *m_cb3;
+    QComboBox *m_cb4;
+    QPushButton *m_sbb22;
+    QHBoxLayout *m_buttons;
+    QHBoxLayout *m_trailing;
+    QMenu *m_showAllMenu = nullptr;
+
+    QVector<ListSearch::Column> m_columns; // the items of cb1 and cb3
+    QHash<QString, int> m_widths;          // column widths by field name, kept across reloads
+    bool m_attached = true;
+    bool m_followingGrid = false; // aq1 moves because the grid's current row moved
+    bool m_movingGrid = false;    // the grid's current row moves because aq1 moved
+    bool m_sorting = false;
+    bool m_applyingWidths = false;
+};

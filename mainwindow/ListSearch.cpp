@@ -1,0 +1,181 @@
+#include "ListSearch.h"
+
+#include "app/AppError.h"
+#include "app/DateText.h"
+#include "app/J_dmA.h"
+#include "app/Prompts.h"
+#include "app/SqlText.h"
+
+#include <QRegularExpression>
+
+namespace ListSearch {
+
+namespace {
+
+const QString firstOfRun = QStringLiteral("流水号");
+const QString lastOfRun = QStringLiteral("经济效益_其中创收外汇_本年度");
+const QString contains = QStringLiteral("包含");
+
+} // namespace
+
+QVector<Column> descriptiveRun(const Dataset &list)
+{
+    QVector<Column> run;
+    if (!list.isActive())
+        return run;
+    bool inRun = false;
+    for (int i = 0; i < list.fieldCount(); ++i) {
+        const QString name = list.fieldName(i).trimmed();
+        if (name.compare(firstOfRun, Qt::CaseInsensitive) == 0)
+            inRun = true;
+        if (inRun)
+            run.append({name, list.fieldKind(i), i});
+        if (inRun && name.compare(lastOfRun, Qt::CaseInsensitive) == 0)
+            break;
+    }
+    return run;
+}
+
+QStringList names(const QVector<Column> &columns)
+{
+    QStringList result;
+    for (const Column &c : columns)
+        result << c.name;
+    return result;
+}
+
+QStringList operatorNames()
+{
+    return {QStringLiteral("等于"), contains,
+            QStringLiteral("大于"), QStringLiteral("大于等于"),
+            QStringLiteral("小于"), QStringLiteral("小于等于")};
+}
+
+QStringList orderNames()
+{
+    return {QStringLiteral("升序"), QStringLiteral("降序")};
+}
+
+QString searchValue(FieldKind kind, const QString &operatorName, const QString &value)
+{
+    if (kind != FieldKind::Date)
+        return value;
+    const QDate date = DateText::parse(value);
+    if (date.isValid())
+        return DateText::toStored(date);
+    if (operatorName == contains) {
+        static const QRegularExpression yearMonth(QStringLiteral("^(\\d{4})[/.\\-](\\d{1,2})$"));
+        const QRegularExpressionMatch m = yearMonth.match(value.trimmed());
+        if (m.hasMatch() && m.captured(2).toInt() >= 1 && m.captured(2).toInt() <= 12)
+            return m.captured(1) + QLatin1Char('-') +
+                   QStringLiteral("%1").arg(m.captured(2).toInt(), 2, 10, QLatin1Char('0'));
+    }
+    return value;
+}
+
+QString condition(const Column &column, const QString &operatorName, const QString &value)
+{
+    if (column.name.isEmpty() || operatorName.isEmpty() || value.isEmpty())
+        return {};
+    const QString v = searchValue(column.kind, operatorName, value);
+    static const QStringList comparisons = {QStringLiteral("="),  QString(),           QStringLiteral(">"),
+                                            QStringLiteral(">="), QStringLiteral("<"), QStringLiteral("<=")};
+    const int op = int(operatorNames().indexOf(operatorName));
+    if (op < 0)
+        return {};
+    if (operatorName == contains)
+        return column.name + QStringLiteral(" like ") +
+               SqlText::quoted(QLatin1Char('%') + v + QLatin1Char('%'));
+    return column.name + comparisons.at(op) + SqlText::quoted(v);
+}
+
+QString orderClause(const QString &column, const QString &orderName, bool firstColumn)
+{
+    if (column.isEmpty() || !orderNames().contains(orderName))
+        return {};
+    QString clause = column;
+    if (orderName == orderNames().at(1))
+        clause += QStringLiteral(" DESC");
+    if (!firstColumn)
+        clause += QStringLiteral(",ID");
+    return clause;
+}
+
+bool run(TJ_dm1 &dm, const QString &sql)
+{
+    try {
+        dm.OpenListQuery(sql);
+        return true;
+    } catch (const AppError &e) {
+        dm.prompts()->error(e.message());
+        return false;
+    }
+}
+
+bool search(TJ_dm1 &dm, const Column &column, const QString &operatorName, const QString &value)
+{
+    const QString c = condition(column, operatorName, value);
+    if (c.isEmpty())
+        return false;
+    dm.SearchSql = dm.BaseSql + QStringLiteral(" and ") + c;
+    return run(dm, dm.SearchSql);
+}
+
+void showAll(TJ_dm1 &dm)
+{
+    dm.SearchSql = dm.BaseSql;
+    run(dm, dm.BaseSql);
+}
+
+bool sort(TJ_dm1 &dm, const QString &column, const QString &orderName, bool firstColumn)
+{
+    const QString clause = orderClause(column, orderName, firstColumn);
+    if (clause.isEmpty())
+        return false;
+    return run(dm, dm.SearchSql + QStringLiteral(" order by ") + clause);
+}
+
+bool reload(TJ_dm1 &dm, const QStringList &preferredIds)
+{
+    if (!run(dm, dm.BaseSql))
+        return false;
+    for (const QString &id : preferredIds)
+        if (!id.trimmed().isEmpty() && dm.aq1->locate(QStringLiteral("ID"), id.trimmed()))
+            return true;
+    dm.aq1->first();
+    return true;
+}
+
+QString currentId(const Dataset &list)
+{
+    if (!list.isActive() || list.isEmpty() || list.fieldIndex(QStringLiteral("ID")) < 0)
+        return {};
+    return list.text(QStringLiteral("ID")).trimmed();
+}
+
+SavedList take(TJ_dm1 &dm, const QString &newBaseSql)
+{
+    SavedList saved{currentId(*dm.aq1), dm.BaseSql, dm.SearchSql};
+    dm.BaseSql = newBaseSql;
+    dm.SearchSql = newBaseSql;
+    run(dm, dm.BaseSql);
+    return saved;
+}
+
+void giveBack(TJ_dm1 &dm, const SavedList &saved)
+{
+    dm.BaseSql = saved.baseSql;
+    dm.SearchSql = saved.searchSql;
+    reload(dm, {saved.id});
+}
+
+Status status(const Dataset &list)
+{
+    if (!list.isActive())
+        return {QStringLiteral("0"), QStringLiteral("0"), QString()};
+    const int name = list.fieldIndex(QStringLiteral("成果名称"));
+    return {QString::number(list.recordCount()), QString::number(list.recNo()),
+            name >= 0 && !list.isEmpty() ? list.text(name) : QString()};
+}
+
+} // namespace ListSearch

@@ -1,0 +1,368 @@
+// The list behaviour of the list windows without a window: the search conditions, the sort clauses,
+// what search, show all, sort and reloads run and find, and the status texts.
+
+#include "ListFixture.h"
+#include "mainwindow/ListSearch.h"
+
+#include <QtTest>
+
+class TestListSearch : public QObject
+{
+    Q_OBJECT
+private slots:
+    void descriptiveRun();
+    void condition_data();
+    void condition();
+    void orderClause_data();
+    void orderClause();
+    void searchFinds_data();
+    void searchFinds();
+    void searchShowAllSort();
+    void incompleteInputDoesNothing();
+    void failedQueryLeavesTheListEmpty();
+    void reloadSelects_data();
+    void reloadSelects();
+    void takeAndGiveBack();
+    void status();
+};
+
+namespace {
+
+ListSearch::Column column(const QString &name, FieldKind kind = FieldKind::Text)
+{
+    return {name, kind, -1};
+}
+
+} // namespace
+
+void TestListSearch::descriptiveRun()
+{
+    ListFixture f;
+    const QVector<ListSearch::Column> run = ListSearch::descriptiveRun(*f.dm->aq1);
+    QCOMPARE(run.size(), 50);
+    QCOMPARE(run.first().name, QStringLiteral("流水号"));
+    QCOMPARE(run.first().position, 4);
+    QCOMPARE(run.at(2).name, QStringLiteral("成果名称"));
+    QCOMPARE(run.at(3).kind, FieldKind::Date);
+    QCOMPARE(run.last().name, QStringLiteral("经济效益_其中创收外汇_本年度"));
+    QCOMPARE(run.last().kind, FieldKind::Currency);
+    f.dm->aq1->close();
+    QVERIFY(ListSearch::descriptiveRun(*f.dm->aq1).isEmpty());
+}
+
+void TestListSearch::condition_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("expected");
+    const int text = int(FieldKind::Text), date = int(FieldKind::Date), integer = int(FieldKind::Integer);
+    QTest::newRow("等于") << "成果名称" << text << "等于"
+                          << "信息"
+                          << "成果名称='信息'";
+    QTest::newRow("包含") << "成果名称" << text << "包含"
+                          << "信息"
+                          << "成果名称 like '%信息%'";
+    QTest::newRow("大于") << "流水号" << integer << "大于"
+                          << "2"
+                          << "流水号>'2'";
+    QTest::newRow("大于等于") << "流水号" << integer << "大于等于"
+                              << "2"
+                              << "流水号>='2'";
+    QTest::newRow("小于") << "流水号" << integer << "小于"
+                          << "2"
+                          << "流水号<'2'";
+    QTest::newRow("小于等于") << "流水号" << integer << "小于等于"
+                              << "2"
+                              << "流水号<='2'";
+    QTest::newRow("value as typed") << "成果名称" << text << "等于"
+                                    << " 信息 "
+                                    << "成果名称=' 信息 '";
+    QTest::newRow("quotes doubled") << "成果名称" << text << "包含"
+                                    << "O'Brien"
+                                    << "成果名称 like '%O''Brien%'";
+    QTest::newRow("quote cannot end the literal") << "成果名称" << text << "等于"
+                                                  << "x' or '1'='1"
+                                                  << "成果名称='x'' or ''1''=''1'";
+    QTest::newRow("shown date") << "研究起始时间" << date << "等于"
+                                << "2005/3/1"
+                                << "研究起始时间='2005-03-01'";
+    QTest::newRow("dotted date") << "研究起始时间" << date << "大于"
+                                 << "2005.3.1"
+                                 << "研究起始时间>'2005-03-01'";
+    QTest::newRow("compact date") << "研究起始时间" << date << "小于等于"
+                                  << "20050301"
+                                  << "研究起始时间<='2005-03-01'";
+    QTest::newRow("year and month") << "研究起始时间" << date << "包含"
+                                    << "2005/3"
+                                    << "研究起始时间 like '%2005-03%'";
+    QTest::newRow("year and month only with 包含") << "研究起始时间" << date << "等于"
+                                                   << "2005/3"
+                                                   << "研究起始时间='2005/3'";
+    QTest::newRow("not a date") << "研究起始时间" << date << "包含"
+                                << "2005"
+                                << "研究起始时间 like '%2005%'";
+    QTest::newRow("impossible date") << "研究起始时间" << date << "等于"
+                                     << "2005/2/30"
+                                     << "研究起始时间='2005/2/30'";
+    QTest::newRow("date text in a text column") << "成果名称" << text << "等于"
+                                                << "2005/3/1"
+                                                << "成果名称='2005/3/1'";
+    QTest::newRow("no value") << "成果名称" << text << "等于"
+                              << ""
+                              << "";
+    QTest::newRow("no operator") << "成果名称" << text << ""
+                                 << "信息"
+                                 << "";
+    QTest::newRow("no column") << "" << text << "等于"
+                               << "信息"
+                               << "";
+    QTest::newRow("unknown operator") << "成果名称" << text << "like"
+                                      << "信息"
+                                      << "";
+}
+
+void TestListSearch::condition()
+{
+    QFETCH(QString, name);
+    QFETCH(int, kind);
+    QFETCH(QString, op);
+    QFETCH(QString, value);
+    QFETCH(QString, expected);
+    QCOMPARE(ListSearch::condition(column(name, FieldKind(kind)), op, value), expected);
+}
+
+void TestListSearch::orderClause_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<bool>("first");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("first column ascending") << "流水号"
+                                            << "升序" << true << "流水号";
+    QTest::newRow("first column descending") << "流水号"
+                                             << "降序" << true << "流水号 DESC";
+    QTest::newRow("other ascending") << "成果名称"
+                                     << "升序" << false << "成果名称,ID";
+    QTest::newRow("other descending") << "成果名称"
+                                      << "降序" << false << "成果名称 DESC,ID";
+    QTest::newRow("no order") << "成果名称"
+                              << "" << false << "";
+    QTest::newRow("no column") << ""
+                               << "升序" << false << "";
+}
+
+void TestListSearch::orderClause()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, order);
+    QFETCH(bool, first);
+    QFETCH(QString, expected);
+    QCOMPARE(ListSearch::orderClause(name, order, first), expected);
+}
+
+// What the engine finds for the conditions above: what the grid shows is found, numbers and amounts
+// compare as numbers although the value is quoted, the base list is always narrowed.
+void TestListSearch::searchFinds_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("found");
+    QTest::newRow("包含 stays in the year, outside the bin") << "成果名称"
+                                                             << "包含"
+                                                             << "信息" << QStringList{"A1", "a3"};
+    QTest::newRow("apostrophe") << "成果名称"
+                                << "包含"
+                                << "O'Brien" << QStringList{"A2"};
+    QTest::newRow("date as the grid shows it") << "研究起始时间"
+                                               << "等于"
+                                               << "2005/3/1" << QStringList{"A1"};
+    QTest::newRow("month of a date") << "研究起始时间"
+                                     << "包含"
+                                     << "2005/3" << QStringList{"A1", "A4"};
+    QTest::newRow("dates compare in order") << "研究起始时间"
+                                            << "大于"
+                                            << "2005/3/10" << QStringList{"A2", "A4"};
+    QTest::newRow("number compares as a number") << "流水号"
+                                                 << "大于"
+                                                 << "2" << QStringList{"a3", "A4"};
+    QTest::newRow("amount as the grid shows it") << "科研投入_国家投入"
+                                                 << "等于"
+                                                 << "12.5000" << QStringList{"A1"};
+    QTest::newRow("amount compares as a number") << "科研投入_国家投入"
+                                                 << "大于等于"
+                                                 << "12.5" << QStringList{"A1", "a3"};
+    QTest::newRow("nothing found") << "成果名称"
+                                   << "等于"
+                                   << "没有" << QStringList{};
+}
+
+void TestListSearch::searchFinds()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, op);
+    QFETCH(QString, value);
+    QFETCH(QStringList, found);
+    ListFixture f;
+    ListSearch::Column c;
+    for (const ListSearch::Column &each : ListSearch::descriptiveRun(*f.dm->aq1))
+        if (each.name == name)
+            c = each;
+    QVERIFY(ListSearch::search(*f.dm, c, op, value));
+    QCOMPARE(f.ids(), found);
+    QVERIFY(f.prompts.log.isEmpty());
+}
+
+// The SQL each operation runs, as the list windows rely on it.
+void TestListSearch::searchShowAllSort()
+{
+    ListFixture f;
+    TJ_dm1 &dm = *f.dm;
+    const QString base = ListFixture::baseSql();
+    QCOMPARE(dm.BaseSql, base);
+
+    QVERIFY(ListSearch::search(dm, column(QStringLiteral("成果名称")), QStringLiteral("包含"),
+                               QStringLiteral("信息")));
+    const QString first = base + QStringLiteral(" and 成果名称 like '%信息%'");
+    QCOMPARE(dm.SearchSql, first);
+    QCOMPARE(dm.aq1->sql(), first);
+
+    // A second search replaces the first; it never combines with it.
+    QVERIFY(ListSearch::search(dm, column(QStringLiteral("成果名称")), QStringLiteral("包含"),
+                               QStringLiteral("工程")));
+    const QString second = base + QStringLiteral(" and 成果名称 like '%工程%'");
+    QCOMPARE(dm.SearchSql, second);
+    QCOMPARE(f.ids(), QStringList{QStringLiteral("a3")});
+
+    // Sorting appends to the search and leaves SearchSql alone.
+    QVERIFY(ListSearch::search(dm, column(QStringLiteral("成果名称")), QStringLiteral("包含"),
+                               QStringLiteral("信息")));
+    QVERIFY(ListSearch::sort(dm, QStringLiteral("成果名称"), QStringLiteral("升序"), false));
+    QCOMPARE(dm.aq1->sql(), first + QStringLiteral(" order by 成果名称,ID"));
+    QCOMPARE(dm.SearchSql, first);
+    QCOMPARE(f.ids(), (QStringList{QStringLiteral("A1"), QStringLiteral("a3")}));
+    QVERIFY(ListSearch::sort(dm, QStringLiteral("流水号"), QStringLiteral("降序"), true));
+    QCOMPARE(dm.aq1->sql(), first + QStringLiteral(" order by 流水号 DESC"));
+    QCOMPARE(f.ids(), (QStringList{QStringLiteral("a3"), QStringLiteral("A1")}));
+
+    // A search after a sort loses the order.
+    QVERIFY(ListSearch::search(dm, column(QStringLiteral("成果名称")), QStringLiteral("包含"),
+                               QStringLiteral("信息")));
+    QCOMPARE(dm.aq1->sql(), first);
+
+    // A reload after a change shows the base list but keeps the condition for the next sort.
+    QVERIFY(ListSearch::reload(dm));
+    QCOMPARE(dm.aq1->sql(), base);
+    QCOMPARE(dm.SearchSql, first);
+    QVERIFY(ListSearch::sort(dm, QStringLiteral("流水号"), QStringLiteral("升序"), true));
+    QCOMPARE(dm.aq1->sql(), first + QStringLiteral(" order by 流水号"));
+
+    ListSearch::showAll(dm);
+    QCOMPARE(dm.SearchSql, base);
+    QCOMPARE(dm.aq1->sql(), base);
+    QCOMPARE(dm.aq1->recordCount(), 4);
+    QVERIFY(f.prompts.log.isEmpty());
+}
+
+void TestListSearch::incompleteInputDoesNothing()
+{
+    ListFixture f;
+    TJ_dm1 &dm = *f.dm;
+    const QString sql = dm.aq1->sql();
+    QVERIFY(!ListSearch::search(dm, column(QStringLiteral("成果名称")), QStringLiteral("包含"), QString()));
+    QVERIFY(!ListSearch::search(dm, column(QStringLiteral("成果名称")), QString(), QStringLiteral("信息")));
+    QVERIFY(!ListSearch::sort(dm, QStringLiteral("成果名称"), QString(), false));
+    QVERIFY(!ListSearch::sort(dm, QString(), QStringLiteral("升序"), false));
+    QCOMPARE(dm.aq1->sql(), sql);
+    QCOMPARE(dm.SearchSql, dm.BaseSql);
+    QVERIFY(f.prompts.log.isEmpty());
+}
+
+void TestListSearch::failedQueryLeavesTheListEmpty()
+{
+    ListFixture f;
+    QVERIFY(!ListSearch::run(*f.dm, f.dm->BaseSql + QStringLiteral(" and 没有这一列='1'")));
+    QCOMPARE(f.prompts.log.size(), 1);
+    QVERIFY(f.prompts.log.first().startsWith(QStringLiteral("error: ")));
+    QVERIFY(!f.dm->aq1->isActive());
+    const ListSearch::Status s = ListSearch::status(*f.dm->aq1);
+    QCOMPARE(s.rowCount, QStringLiteral("0"));
+    QCOMPARE(s.position, QStringLiteral("0"));
+    QCOMPARE(ListSearch::currentId(*f.dm->aq1), QString());
+    // Show all brings the list back.
+    ListSearch::showAll(*f.dm);
+    QCOMPARE(f.dm->aq1->recordCount(), 4);
+}
+
+void TestListSearch::reloadSelects_data()
+{
+    QTest::addColumn<QStringList>("preferred");
+    QTest::addColumn<QString>("current");
+    QTest::newRow("letter case ignored") << QStringList{"A3"} << "a3";
+    QTest::newRow("blanks trimmed") << QStringList{" A4 "} << "A4";
+    QTest::newRow("gone, the next one") << QStringList{"D1", "A2"} << "A2";
+    QTest::newRow("none listed, the first row") << QStringList{"Y1", ""} << "A1";
+    QTest::newRow("none given") << QStringList{} << "A1";
+}
+
+void TestListSearch::reloadSelects()
+{
+    QFETCH(QStringList, preferred);
+    QFETCH(QString, current);
+    ListFixture f;
+    f.dm->aq1->last();
+    QVERIFY(ListSearch::reload(*f.dm, preferred));
+    QCOMPARE(ListSearch::currentId(*f.dm->aq1), current);
+}
+
+// The recycle bin and the unappraised window take the list over and give it back.
+void TestListSearch::takeAndGiveBack()
+{
+    ListFixture f;
+    TJ_dm1 &dm = *f.dm;
+    ListSearch::search(dm, column(QStringLiteral("成果名称")), QStringLiteral("包含"),
+                       QStringLiteral("信息"));
+    dm.aq1->last();
+    const QString searched = dm.SearchSql;
+    const QString bin = QStringLiteral("select * from common where 年度='") + ListFixture::year() +
+                        QStringLiteral("' and 是否删除=true");
+    const ListSearch::SavedList saved = ListSearch::take(dm, bin);
+    QCOMPARE(saved.id, QStringLiteral("a3"));
+    QCOMPARE(dm.BaseSql, bin);
+    QCOMPARE(dm.SearchSql, bin);
+    QCOMPARE(f.ids(), QStringList{QStringLiteral("D1")});
+    // Sorting there sorts the borrowed list.
+    ListSearch::sort(dm, QStringLiteral("成果名称"), QStringLiteral("升序"), false);
+    QCOMPARE(dm.aq1->sql(), bin + QStringLiteral(" order by 成果名称,ID"));
+
+    ListSearch::giveBack(dm, saved);
+    QCOMPARE(dm.BaseSql, ListFixture::baseSql());
+    QCOMPARE(dm.SearchSql, searched);
+    QCOMPARE(dm.aq1->sql(), ListFixture::baseSql());
+    QCOMPARE(ListSearch::currentId(*dm.aq1), QStringLiteral("a3"));
+}
+
+void TestListSearch::status()
+{
+    ListFixture f;
+    ListSearch::Status s = ListSearch::status(*f.dm->aq1);
+    QCOMPARE(s.rowCount, QStringLiteral("4"));
+    QCOMPARE(s.position, QStringLiteral("1"));
+    QCOMPARE(s.hint, QStringLiteral("信息系统研究"));
+    f.dm->aq1->moveTo(2);
+    s = ListSearch::status(*f.dm->aq1);
+    QCOMPARE(s.position, QStringLiteral("2"));
+    QCOMPARE(s.hint, QStringLiteral("O'Brien 水稻"));
+    // A reload that leaves the list empty after it held rows.
+    ListSearch::search(*f.dm, column(QStringLiteral("成果名称")), QStringLiteral("等于"),
+                       QStringLiteral("没有"));
+    s = ListSearch::status(*f.dm->aq1);
+    QCOMPARE(s.rowCount, QStringLiteral("0"));
+    QCOMPARE(s.position, QStringLiteral("0"));
+    QCOMPARE(s.hint, QString());
+}
+
+QTEST_GUILESS_MAIN(TestListSearch)
+#include "tst_listsearch.moc"
