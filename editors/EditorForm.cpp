@@ -201,6 +201,8 @@ void EditorForm::OpenChildEditor(const EditorFactory &create, const QString &mod
     if (!EditRules::childEditorMayOpen(*m_dm, child, modeWord))
         return;
     EditorForm *editor = create(this);
+    if (!editor)
+        return;
     if (modeWord == EditRules::addWord() && !guarded([&] { child.append(); })) {
         delete editor;
         return;
