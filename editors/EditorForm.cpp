@@ -8,6 +8,7 @@
 #include "app/Prompts.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -194,6 +195,52 @@ void EditorForm::savesOnPageChange(QTabWidget *pages)
     connect(pages, &QTabWidget::currentChanged, this, &EditorForm::PageControlChange);
 }
 
+QTabWidget *EditorForm::addPageControl(const QString &objectName, bool savesOnChange)
+{
+    auto *pages = new QTabWidget(m_body);
+    pages->setObjectName(objectName);
+    auto *layout = qobject_cast<QVBoxLayout *>(m_body->layout());
+    if (!layout) {
+        layout = new QVBoxLayout(m_body);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    layout->addWidget(pages);
+    if (savesOnChange)
+        savesOnPageChange(pages);
+    return pages;
+}
+
+QWidget *EditorForm::addPage(QTabWidget *pages, const QString &title)
+{
+    auto *page = new QWidget(pages);
+    pages->addTab(page, title);
+    return page;
+}
+
+void EditorForm::linkSecrecyLevel(const QString &classifiedCombo, const QString &levelCombo)
+{
+    m_secrecyLinks.append({classifiedCombo, levelCombo});
+    auto *classified = qobject_cast<CodePairBinding *>(binding(classifiedCombo));
+    auto *level = qobject_cast<CodePairBinding *>(binding(levelCombo));
+    Q_ASSERT(classified && level);
+    connect(classified, &CodePairBinding::codeCopied, this, [this, level](int index) {
+        level->combo()->setEnabled(index != 0);
+        if (index != 0)
+            return;
+        guarded([level] { level->dataset()->setValue(level->field(), QString()); });
+        level->combo()->setCurrentIndex(-1);
+    });
+    connect(m_edited, &DataSource::dataChanged, this, &EditorForm::updateSecrecyLevels);
+}
+
+void EditorForm::updateSecrecyLevels()
+{
+    for (const auto &[classified, level] : std::as_const(m_secrecyLinks)) {
+        const auto *first = qobject_cast<CodePairBinding *>(binding(classified));
+        qobject_cast<CodePairBinding *>(binding(level))->combo()->setEnabled(first->combo()->currentIndex() != 0);
+    }
+}
+
 void EditorForm::OpenChildEditor(const EditorFactory &create, const QString &modeWord, Dataset &child, bool saveFirst)
 {
     if (saveFirst && m_save->isEnabled())
@@ -220,6 +267,7 @@ void EditorForm::FormShow()
 {
     for (FieldBinding *b : std::as_const(m_bindings))
         b->fill();
+    updateSecrecyLevels();
 }
 
 void EditorForm::showEvent(QShowEvent *event)

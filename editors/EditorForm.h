@@ -69,6 +69,15 @@ public:
     // A page change of a page control that saves (savesOnPageChange): Save, when it is enabled.
     void PageControlChange();
     void savesOnPageChange(QTabWidget *pages);
+    // A page control filling the body (instead of a FormGrid on the body itself); by default its page
+    // change saves. addPage adds a page to lay a FormGrid on.
+    QTabWidget *addPageControl(const QString &objectName, bool savesOnChange = true);
+    static QWidget *addPage(QTabWidget *pages, const QString &title);
+
+    // 成果有无密级 and 密级, two code pairs by their names: choosing the first line of the first (not
+    // classified) clears and disables the second and empties its field; any other choice enables it. On
+    // showing, the second is enabled unless the first line of the first is selected.
+    void linkSecrecyLevel(const QString &classifiedCombo, const QString &levelCombo);
 
     // --- child lists ----------------------------------------------------------------------------------
     using EditorFactory = std::function<EditorForm *(QWidget *parent)>;
@@ -94,6 +103,8 @@ protected:
     void reject() override;
 
 private:
+    void updateSecrecyLevels();
+
     TJ_dm1 *m_dm;
     DataSource *m_edited;
     QString m_ownCaption;
@@ -105,6 +116,7 @@ private:
     QVBoxLayout *m_layout;
     QPlainTextEdit *m_instructions = nullptr;
     QHash<QString, FieldBinding *> m_bindings;
+    QList<QPair<QString, QString>> m_secrecyLinks;
     bool m_shown = false;
     bool m_savingOnPageChange = false;
 };

@@ -38,9 +38,7 @@ TJ_CommonForm::TJ_CommonForm(TJ_dm1 *dm, QWidget *parent)
     addToolButton(QStringLiteral("鉴定委托书"), QStringLiteral("sbwts"), [this] { sbwtsClick(); });
     addToolButton(QStringLiteral("鉴定证书"), QStringLiteral("sbjdzs"), [this] { sbjdzsClick(); });
     layOut();
-    connect(static_cast<CodePairBinding *>(binding(QStringLiteral("cgywmjcbb"))), &CodePairBinding::codeCopied, this,
-            &TJ_CommonForm::cgywmjcbbChange);
-    connect(DataSource1(), &DataSource::dataChanged, this, &TJ_CommonForm::updateSecrecyLevel);
+    linkSecrecyLevel(QStringLiteral("cgywmjcbb"), QStringLiteral("mjcbb"));
     resize(1180, sizeHint().height());
 }
 
@@ -119,26 +117,7 @@ void TJ_CommonForm::FormShow()
 {
     // The user edition has no entrustment letter; 鉴定证书 moves into its place.
     control<QToolButton>(QStringLiteral("sbwts"))->setVisible(!dm()->IsUserEdition());
-    EditorForm::FormShow(); // the code lists, each showing its stored value
-    updateSecrecyLevel();
-}
-
-void TJ_CommonForm::updateSecrecyLevel()
-{
-    const auto *classified = control<QComboBox>(QStringLiteral("cgywmjcbb"));
-    control<QComboBox>(QStringLiteral("mjcbb"))->setEnabled(classified->currentIndex() != 0);
-}
-
-void TJ_CommonForm::cgywmjcbbChange(int index)
-{
-    auto *level = control<QComboBox>(QStringLiteral("mjcbb"));
-    if (index != 0) {
-        level->setEnabled(true);
-        return;
-    }
-    guarded([this] { editedTable()->setValue(QStringLiteral("密级"), QString()); });
-    level->setCurrentIndex(-1);
-    level->setEnabled(false);
+    EditorForm::FormShow(); // the code lists, each showing its stored value; 密级 enabled or not
 }
 
 bool TJ_CommonForm::SaveSBtnClick()

@@ -27,8 +27,6 @@ public:
     void sbhsbClick() { openDocument(DocumentKind::Review); }
     void sbwtsClick() { openDocument(DocumentKind::Entrustment); }
     void sbjdzsClick() { openDocument(DocumentKind::Certificate); }
-    // 成果有无密级 chosen: its first line (unclassified) clears and disables 密级.
-    void cgywmjcbbChange(int index);
 
 protected:
     void FormShow() override;
@@ -36,5 +34,4 @@ protected:
 private:
     void layOut();
     void openDocument(DocumentKind kind);
-    void updateSecrecyLevel();
 };

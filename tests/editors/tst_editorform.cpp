@@ -19,7 +19,6 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
@@ -61,11 +60,8 @@ public:
     {
         using namespace Fields;
         setFormTitle(QStringLiteral("澄岭省科技成果鉴定申请表"));
-        pages = new QTabWidget(body());
-        (new QVBoxLayout(body()))->addWidget(pages);
-        auto *basic = new QWidget;
-        pages->addTab(basic, QStringLiteral("基本情况"));
-        FormGrid g(this, DataSource1(), basic, 2);
+        pages = addPageControl(QStringLiteral("PageControl2"));
+        FormGrid g(this, DataSource1(), addPage(pages, QStringLiteral("基本情况")), 2);
         g << text(QStringLiteral("成果名称："), QStringLiteral("成果名称")).spanning(2)
           << date(QStringLiteral("研究起始时间："), QStringLiteral("研究起始时间")).named(QStringLiteral("StartDateDBEdit"))
           << date(QStringLiteral("研究终止时间："), QStringLiteral("研究终止时间")).named(QStringLiteral("EndDateDBEdit"))
@@ -73,16 +69,13 @@ public:
                      {QStringLiteral("1.会议"), QStringLiteral("2.函审"), QStringLiteral("3.检测")})
                  .inRow()
           << text(QStringLiteral("成果名称（副本）："), QStringLiteral("成果名称")).named(QStringLiteral("成果名称2"));
-        auto *summary = new QWidget;
-        pages->addTab(summary, QStringLiteral("内容简介"));
-        FormGrid(this, DataSource1(), summary, 1) << memo(QString(), QStringLiteral("内容简介"));
+        FormGrid(this, DataSource1(), addPage(pages, QStringLiteral("内容简介")), 1) << memo(QString(), QStringLiteral("内容简介"));
         researchers = new ChildListPanel(
             this, ChildList{dm->ds_sqb_ren,
                             {QStringLiteral("序号"), QStringLiteral("姓名"), QStringLiteral("性别"), QStringLiteral("出生年月")},
                             QStringLiteral("姓名"),
                             [dm](QWidget *parent) { return new ResearcherForm(dm, parent); }});
         pages->addTab(researchers, QStringLiteral("主要研制人员名单"));
-        savesOnPageChange(pages);
     }
 
     bool SaveSBtnClick() override
