@@ -56,9 +56,11 @@ ChildListPanel::ChildListPanel(EditorForm *form, const ChildList &list, QWidget 
         {"最后一条", "lastBtn", QStyle::SP_MediaSkipForward, &Dataset::last},
     };
     for (const auto &m : moves) {
-        QToolButton *b = button(this, QString(), QString::fromUtf8(m.hint), QString::fromUtf8(m.name), m.icon);
+        QToolButton *b =
+            button(this, QString(), QString::fromUtf8(m.hint), QString::fromUtf8(m.name), m.icon);
         const auto move = m.move;
-        connect(b, &QToolButton::clicked, this, [this, table, move] { m_form->guarded([&] { (table->*move)(); }); });
+        connect(b, &QToolButton::clicked, this,
+                [this, table, move] { m_form->guarded([&] { (table->*move)(); }); });
         bar->addWidget(b);
     }
     bar->addSpacing(12);
@@ -86,11 +88,12 @@ ChildListPanel::ChildListPanel(EditorForm *form, const ChildList &list, QWidget 
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->verticalHeader()->setDefaultSectionSize(22);
     m_grid->horizontalHeader()->setStretchLastSection(true);
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this, table](const QModelIndex &now) {
-        if (m_following || !now.isValid() || now.row() == m_model->currentRow())
-            return;
-        m_form->guarded([&] { table->moveTo(now.row() + 1); });
-    });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this, table](const QModelIndex &now) {
+                if (m_following || !now.isValid() || now.row() == m_model->currentRow())
+                    return;
+                m_form->guarded([&] { table->moveTo(now.row() + 1); });
+            });
     connect(m_model, &ChildRowsModel::currentRowChanged, this, &ChildListPanel::showCurrentRow);
     connect(m_grid, &QTableView::doubleClicked, this, &ChildListPanel::editRow);
 

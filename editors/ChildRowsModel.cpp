@@ -6,7 +6,8 @@
 #include "app/Table.h"
 
 ChildRowsModel::ChildRowsModel(Table *child, const QStringList &columns, QObject *parent)
-    : QAbstractTableModel(parent), m_table(child), m_columns(columns), m_rows(std::make_unique<Query>(child->connection()))
+    : QAbstractTableModel(parent), m_table(child), m_columns(columns),
+      m_rows(std::make_unique<Query>(child->connection()))
 {
     connect(child, &Dataset::stateChanged, this, [this](DatasetState state) {
         if (state == DatasetState::Browse || state == DatasetState::Inactive)
@@ -33,10 +34,11 @@ void ChildRowsModel::reload()
     m_loadedCount = -1;
     if (m_table->isActive()) {
         m_loadedFor = masterId();
-        m_rows->setSql(QStringLiteral("select ") + m_columns.join(QLatin1Char(',')) + QStringLiteral(" from ") +
-                       m_table->tableName() +
-                       (m_table->master() ? QStringLiteral(" where ID=") + SqlText::quoted(m_loadedFor) : QString()) +
-                       QStringLiteral(" order by rowid"));
+        m_rows->setSql(
+            QStringLiteral("select ") + m_columns.join(QLatin1Char(',')) + QStringLiteral(" from ") +
+            m_table->tableName() +
+            (m_table->master() ? QStringLiteral(" where ID=") + SqlText::quoted(m_loadedFor) : QString()) +
+            QStringLiteral(" order by rowid"));
         try {
             m_rows->open();
             m_loadedCount = m_rows->recordCount();

@@ -54,7 +54,8 @@ QString requiredFieldComplaint(const Dataset &common)
 
 void computeTotals(Dataset &common)
 {
-    static const char *const parts[] = {"国家投入", "部门投入", "地方投入", "自筹资金", "银行贷款", "国外资金"};
+    static const char *const parts[] = {"国家投入", "部门投入", "地方投入",
+                                        "自筹资金", "银行贷款", "国外资金"};
     for (const char *group : {"科研投入_", "应用投入_"}) {
         Currency sum;
         for (const char *part : parts)

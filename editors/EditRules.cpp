@@ -134,7 +134,8 @@ bool DeleteChildRecord(TJ_dm1 &dm, Dataset &child, const QString &nameField)
         return false;
     }
     const QString name = child.text(nameField);
-    if (!p.confirmYesNo(QStringLiteral("你确认要删除记录“") + name + QStringLiteral("”吗？注意：一旦删除，则不可恢复！"))) {
+    if (!p.confirmYesNo(QStringLiteral("你确认要删除记录“") + name +
+                        QStringLiteral("”吗？注意：一旦删除，则不可恢复！"))) {
         p.message(QStringLiteral("你放弃了本次删除操作"));
         return false;
     }

@@ -20,7 +20,8 @@
 
 namespace {
 
-QToolButton *barButton(QWidget *parent, const QString &text, const QString &objectName, QStyle::StandardPixmap icon)
+QToolButton *barButton(QWidget *parent, const QString &text, const QString &objectName,
+                       QStyle::StandardPixmap icon)
 {
     auto *b = new QToolButton(parent);
     b->setText(text);
@@ -59,7 +60,8 @@ EditorForm::EditorForm(TJ_dm1 *dm, DataSource *edited, const QString &ownCaption
     barLayout->addWidget(m_title);
     barLayout->addStretch(1);
     m_save = barButton(bar, QStringLiteral("保存"), QStringLiteral("SaveSBtn"), QStyle::SP_DialogSaveButton);
-    m_close = barButton(bar, QStringLiteral("关闭"), QStringLiteral("CloseSBtn"), QStyle::SP_DialogCloseButton);
+    m_close =
+        barButton(bar, QStringLiteral("关闭"), QStringLiteral("CloseSBtn"), QStyle::SP_DialogCloseButton);
     barLayout->addWidget(m_save);
     barLayout->addWidget(m_close);
 
@@ -237,11 +239,14 @@ void EditorForm::updateSecrecyLevels()
 {
     for (const auto &[classified, level] : std::as_const(m_secrecyLinks)) {
         const auto *first = qobject_cast<CodePairBinding *>(binding(classified));
-        qobject_cast<CodePairBinding *>(binding(level))->combo()->setEnabled(first->combo()->currentIndex() != 0);
+        qobject_cast<CodePairBinding *>(binding(level))
+            ->combo()
+            ->setEnabled(first->combo()->currentIndex() != 0);
     }
 }
 
-void EditorForm::OpenChildEditor(const EditorFactory &create, const QString &modeWord, Dataset &child, bool saveFirst)
+void EditorForm::OpenChildEditor(const EditorFactory &create, const QString &modeWord, Dataset &child,
+                                 bool saveFirst)
 {
     if (saveFirst && m_save->isEnabled())
         SaveSBtnClick();

@@ -48,7 +48,8 @@ public:
     QToolButton *CloseSBtn() const { return m_close; }
     // Where the form lays out its fields.
     QWidget *body() const { return m_body; }
-    QToolButton *addToolButton(const QString &text, const QString &objectName, const std::function<void()> &handler);
+    QToolButton *addToolButton(const QString &text, const QString &objectName,
+                               const std::function<void()> &handler);
     void setFormTitle(const QString &title);
     // The bottom panel "填写说明：" with read-only lines.
     void setInstructions(const QStringList &lines);
@@ -84,7 +85,8 @@ public:
     // 添加 (mode word "添加") or 修改 ("修改") on a child list: on an empty list only adding opens; the
     // editor is created, a row appended for adding, its caption prefixed with the mode word and "：", and
     // it is shown modally. saveFirst: the parent's pending changes are saved before (the review form).
-    void OpenChildEditor(const EditorFactory &create, const QString &modeWord, Dataset &child, bool saveFirst = false);
+    void OpenChildEditor(const EditorFactory &create, const QString &modeWord, Dataset &child,
+                         bool saveFirst = false);
     // 删除 on a child list, naming the row by its name field.
     void DeleteChildRecord(Dataset &child, const QString &nameField);
 

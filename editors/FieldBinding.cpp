@@ -10,6 +10,7 @@
 #include "app/Prompts.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -18,7 +19,6 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
-#include <QBoxLayout>
 
 // --- FieldBinding -----------------------------------------------------------------------------------
 
@@ -182,7 +182,8 @@ void LineEditBinding::show(const QString &text)
 
 // --- DateBinding ------------------------------------------------------------------------------------
 
-DateBinding::DateBinding(TJ_dm1 *dm, DataSource *source, const QString &field, QLineEdit *edit, QToolButton *button)
+DateBinding::DateBinding(TJ_dm1 *dm, DataSource *source, const QString &field, QLineEdit *edit,
+                         QToolButton *button)
     : LineEditBinding(dm, source, field, edit), m_button(button)
 {
     button->setToolTip(QStringLiteral("Calendar"));
@@ -384,8 +385,8 @@ void CodePairBinding::show(const QString &code)
 TreeBinding::TreeBinding(TJ_dm1 *dm, DataSource *source, const QString &field, QComboBox *combo,
                          const QString &listNumber, const QString &caption, const QString &codeField,
                          const QString &nameField)
-    : FieldBinding(dm, source, field, combo), m_listNumber(listNumber), m_caption(caption), m_codeField(codeField),
-      m_nameField(nameField)
+    : FieldBinding(dm, source, field, combo), m_listNumber(listNumber), m_caption(caption),
+      m_codeField(codeField), m_nameField(nameField)
 {
     if (auto *picker = qobject_cast<PickerCombo *>(combo))
         connect(picker, &PickerCombo::popupRequested, this, &TreeBinding::pick);
@@ -445,7 +446,8 @@ OptionGroupBinding::OptionGroupBinding(TJ_dm1 *dm, DataSource *source, const QSt
                                        const QStringList &choices, Qt::Orientation orientation)
     : FieldBinding(dm, source, field, box), m_buttons(new QButtonGroup(box))
 {
-    auto *layout = new QBoxLayout(orientation == Qt::Vertical ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, box);
+    auto *layout =
+        new QBoxLayout(orientation == Qt::Vertical ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, box);
     layout->setContentsMargins(8, 2, 8, 4);
     layout->setSpacing(2);
     for (int i = 0; i < choices.size(); ++i) {

@@ -133,8 +133,8 @@ class ComboBinding : public FieldBinding
 {
     Q_OBJECT
 public:
-    ComboBinding(TJ_dm1 *dm, DataSource *source, const QString &field, QComboBox *combo, const QString &listNumber,
-                 const QStringList &fixedItems = {});
+    ComboBinding(TJ_dm1 *dm, DataSource *source, const QString &field, QComboBox *combo,
+                 const QString &listNumber, const QStringList &fixedItems = {});
     QComboBox *combo() const;
     void fill() override;
 
@@ -153,7 +153,8 @@ class CodePairBinding : public FieldBinding
 {
     Q_OBJECT
 public:
-    CodePairBinding(TJ_dm1 *dm, DataSource *source, const QString &field, QComboBox *combo, const QString &listNumber);
+    CodePairBinding(TJ_dm1 *dm, DataSource *source, const QString &field, QComboBox *combo,
+                    const QString &listNumber);
     QComboBox *combo() const;
     void fill() override;
 
@@ -177,8 +178,9 @@ class TreeBinding : public FieldBinding
     Q_OBJECT
 public:
     // codeField and nameField empty: a single field.
-    TreeBinding(TJ_dm1 *dm, DataSource *source, const QString &field, QComboBox *combo, const QString &listNumber,
-                const QString &caption, const QString &codeField = {}, const QString &nameField = {});
+    TreeBinding(TJ_dm1 *dm, DataSource *source, const QString &field, QComboBox *combo,
+                const QString &listNumber, const QString &caption, const QString &codeField = {},
+                const QString &nameField = {});
     QComboBox *combo() const;
     // The drop-down handler.
     void pick();
@@ -199,8 +201,8 @@ class OptionGroupBinding : public FieldBinding
 {
     Q_OBJECT
 public:
-    OptionGroupBinding(TJ_dm1 *dm, DataSource *source, const QString &field, QGroupBox *box, const QStringList &choices,
-                       Qt::Orientation orientation = Qt::Vertical);
+    OptionGroupBinding(TJ_dm1 *dm, DataSource *source, const QString &field, QGroupBox *box,
+                       const QStringList &choices, Qt::Orientation orientation = Qt::Vertical);
     QButtonGroup *buttons() const { return m_buttons; }
     // The value of the chosen button, empty when none is chosen.
     QString choice() const;

@@ -74,7 +74,8 @@ Field codePair(const QString &label, const QString &field, const QString &codeLi
     return f;
 }
 
-Field tree(const QString &label, const QString &field, const QString &codeList, const QString &caption, Typing typing)
+Field tree(const QString &label, const QString &field, const QString &codeList, const QString &caption,
+           Typing typing)
 {
     Field f = make(Field::Kind::Tree, label, field);
     f.list = codeList;
@@ -83,8 +84,8 @@ Field tree(const QString &label, const QString &field, const QString &codeList, 
     return f;
 }
 
-Field treeCode(const QString &label, const QString &codeField, const QString &nameField, const QString &codeList,
-               const QString &caption, Typing typing)
+Field treeCode(const QString &label, const QString &codeField, const QString &nameField,
+               const QString &codeList, const QString &caption, Typing typing)
 {
     Field f = tree(label, codeField, codeList, caption, typing);
     f.codeField = codeField;
@@ -92,8 +93,8 @@ Field treeCode(const QString &label, const QString &codeField, const QString &na
     return f;
 }
 
-Field treeName(const QString &label, const QString &codeField, const QString &nameField, const QString &codeList,
-               const QString &caption, Typing typing)
+Field treeName(const QString &label, const QString &codeField, const QString &nameField,
+               const QString &codeList, const QString &caption, Typing typing)
 {
     Field f = tree(label, nameField, codeList, caption, typing);
     f.codeField = codeField;
@@ -217,7 +218,8 @@ QWidget *FormGrid::createControl(const Field &f, QString &name)
         }
         const Dataset *ds = m_source->dataset();
         const int index = ds ? ds->fieldIndex(f.field) : -1;
-        if (index >= 0 && (ds->fieldKind(index) == FieldKind::Currency || ds->fieldKind(index) == FieldKind::Integer))
+        if (index >= 0 &&
+            (ds->fieldKind(index) == FieldKind::Currency || ds->fieldKind(index) == FieldKind::Integer))
             edit->setAlignment(Qt::AlignRight);
         m_form->addBinding(name, new LineEditBinding(dm, m_source, f.field, edit));
         return edit;
@@ -269,8 +271,8 @@ QWidget *FormGrid::createControl(const Field &f, QString &name)
         auto *combo = new PickerCombo(m_host);
         combo->setObjectName(name);
         combo->setEditable(f.typeable);
-        m_form->addBinding(name,
-                           new TreeBinding(dm, m_source, f.field, combo, f.list, f.caption, f.codeField, f.nameField));
+        m_form->addBinding(
+            name, new TreeBinding(dm, m_source, f.field, combo, f.list, f.caption, f.codeField, f.nameField));
         return combo;
     }
     case Field::Kind::Options: {

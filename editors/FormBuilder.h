@@ -15,17 +15,17 @@ struct Field
     enum class Kind { Text, ReadOnly, Date, Memo, List, CodePair, Tree, Options };
 
     Kind kind = Kind::Text;
-    QString label;       // "成果名称："; the group title of a memo or an option group
-    QString field;       // the column the control edits
-    QString list;        // the code list of a bound list, code pair or tree ("01" … "22")
-    QString caption;     // the tree picker's caption
-    QStringList items;   // fixed items of a list; the choices of an option group ("1.会议")
-    QString codeField;   // a tree pair: the code column …
-    QString nameField;   // … and the name column; both filled by either combo of the pair
+    QString label;     // "成果名称："; the group title of a memo or an option group
+    QString field;     // the column the control edits
+    QString list;      // the code list of a bound list, code pair or tree ("01" … "22")
+    QString caption;   // the tree picker's caption
+    QStringList items; // fixed items of a list; the choices of an option group ("1.会议")
+    QString codeField; // a tree pair: the code column …
+    QString nameField; // … and the name column; both filled by either combo of the pair
     bool typeable = false;
-    int span = 1;        // label/control columns of the grid taken
-    QString name;        // the control's object name (the field by default)
-    QString buttonName;  // a date field's calendar button
+    int span = 1;            // label/control columns of the grid taken
+    QString name;            // the control's object name (the field by default)
+    QString buttonName;      // a date field's calendar button
     bool horizontal = false; // option group laid out in a row
 
     Field &spanning(int columns)
@@ -64,12 +64,13 @@ Field items(const QString &label, const QString &field, const QStringList &items
 // A plain code combo storing the code of the chosen line.
 Field codePair(const QString &label, const QString &field, const QString &codeList);
 // A tree drop-down storing the whole picked line in one field.
-Field tree(const QString &label, const QString &field, const QString &codeList, const QString &caption, Typing typing);
+Field tree(const QString &label, const QString &field, const QString &codeList, const QString &caption,
+           Typing typing);
 // The code and the name combo of a tree pair: each edits its own column, a pick fills both.
-Field treeCode(const QString &label, const QString &codeField, const QString &nameField, const QString &codeList,
-               const QString &caption, Typing typing);
-Field treeName(const QString &label, const QString &codeField, const QString &nameField, const QString &codeList,
-               const QString &caption, Typing typing);
+Field treeCode(const QString &label, const QString &codeField, const QString &nameField,
+               const QString &codeList, const QString &caption, Typing typing);
+Field treeName(const QString &label, const QString &codeField, const QString &nameField,
+               const QString &codeList, const QString &caption, Typing typing);
 // An option group: each choice's text begins with the value stored ("1.主持" → "1").
 Field options(const QString &title, const QString &field, const QStringList &choices);
 // "1" … "n", for the 序号 combos.

@@ -24,7 +24,8 @@ const QString end = QStringLiteral("研究终止时间");
 void amounts(FormGrid &grid, const QString &prefix)
 {
     for (const char *part : {"国家投入", "部门投入", "地方投入", "自筹资金", "银行贷款", "国外资金"})
-        grid << Fields::text(QString::fromUtf8(part) + QStringLiteral("："), prefix + QString::fromUtf8(part));
+        grid << Fields::text(QString::fromUtf8(part) + QStringLiteral("："),
+                             prefix + QString::fromUtf8(part));
     grid << Fields::readOnly(QStringLiteral("合    计："), prefix + QStringLiteral("合计"));
 }
 
@@ -50,12 +51,16 @@ void TJ_CommonForm::layOut()
     FormGrid g(this, DataSource1(), body(), 3);
     g << list(QStringLiteral("分    类："), QStringLiteral("分类"), QStringLiteral("01"), fixed)
       << text(QStringLiteral("成果名称："), QStringLiteral("成果名称"))
-      << date(QStringLiteral("研究起始时间："), start).named(QStringLiteral("yjqssjDBEdt"), QStringLiteral("yjqssjsb"))
-      << tree(QStringLiteral("学科分类："), QStringLiteral("学科分类"), QStringLiteral("21"), QStringLiteral("学科分类"), fixed)
+      << date(QStringLiteral("研究起始时间："), start)
+             .named(QStringLiteral("yjqssjDBEdt"), QStringLiteral("yjqssjsb"))
+      << tree(QStringLiteral("学科分类："), QStringLiteral("学科分类"), QStringLiteral("21"),
+              QStringLiteral("学科分类"), fixed)
              .named(QStringLiteral("DBComboBox6"))
-      << tree(QStringLiteral("中图分类："), QStringLiteral("中图分类"), QStringLiteral("22"), QStringLiteral("中图分类"), fixed)
+      << tree(QStringLiteral("中图分类："), QStringLiteral("中图分类"), QStringLiteral("22"),
+              QStringLiteral("中图分类"), fixed)
              .named(QStringLiteral("DBComboBox7"))
-      << date(QStringLiteral("研究终止时间："), end).named(QStringLiteral("yjzzsjDBEdt"), QStringLiteral("yjzzsjsb"));
+      << date(QStringLiteral("研究终止时间："), end)
+             .named(QStringLiteral("yjzzsjDBEdt"), QStringLiteral("yjzzsjsb"));
 
     const QString unitPrefix = QStringLiteral("成果第一完成单位_");
     FormGrid unit = g.group(QStringLiteral("成果第一完成单位"), 4);
@@ -75,7 +80,8 @@ void TJ_CommonForm::layOut()
              << treeName(QStringLiteral("名称："), code, name, QString::fromUtf8(t.list), title, fixed);
     }
     unit << text(QStringLiteral("联系人："), unitPrefix + QStringLiteral("联系人"))
-         << codePair(QStringLiteral("单位属性："), unitPrefix + QStringLiteral("单位属性"), QStringLiteral("04"))
+         << codePair(QStringLiteral("单位属性："), unitPrefix + QStringLiteral("单位属性"),
+                     QStringLiteral("04"))
                 .named(QStringLiteral("dwsxcbb"));
     FormGrid phones = unit.group(QStringLiteral("联系电话"), 2, 2);
     phones << text(QStringLiteral("1、"), unitPrefix + QStringLiteral("联系电话1"))
@@ -83,20 +89,27 @@ void TJ_CommonForm::layOut()
     unit << text(QStringLiteral("邮政编码："), unitPrefix + QStringLiteral("邮政编码"))
          << text(QStringLiteral("通信地址："), unitPrefix + QStringLiteral("通信地址")).spanning(3);
 
-    g << list(QStringLiteral("主管业务部门："), QStringLiteral("主管业务部门"), QStringLiteral("05"), typeable)
-      << list(QStringLiteral("组织鉴定单位："), QStringLiteral("组织鉴定单位名称"), QStringLiteral("05"), typeable)
+    g << list(QStringLiteral("主管业务部门："), QStringLiteral("主管业务部门"), QStringLiteral("05"),
+              typeable)
+      << list(QStringLiteral("组织鉴定单位："), QStringLiteral("组织鉴定单位名称"), QStringLiteral("05"),
+              typeable)
       << text(QStringLiteral("项目计划编号："), QStringLiteral("项目计划编号"))
-      << list(QStringLiteral("任务下达部门："), QStringLiteral("任务下达部门"), QStringLiteral("05"), typeable)
+      << list(QStringLiteral("任务下达部门："), QStringLiteral("任务下达部门"), QStringLiteral("05"),
+              typeable)
       << list(QStringLiteral("研究形式："), QStringLiteral("研究形式"), QStringLiteral("19"), fixed)
       << list(QStringLiteral("社会经济目标："), QStringLiteral("社会经济目标"), QStringLiteral("20"), fixed)
-      << codePair(QStringLiteral("任务来源："), QStringLiteral("任务来源"), QStringLiteral("02")).named(QStringLiteral("rwlycbb"))
+      << codePair(QStringLiteral("任务来源："), QStringLiteral("任务来源"), QStringLiteral("02"))
+             .named(QStringLiteral("rwlycbb"))
       << codePair(QStringLiteral("成果有无密级："), QStringLiteral("成果有无密级"), QStringLiteral("06"))
              .named(QStringLiteral("cgywmjcbb"))
-      << codePair(QStringLiteral("密级："), QStringLiteral("密级"), QStringLiteral("07")).named(QStringLiteral("mjcbb"))
-      << codePair(QStringLiteral("转让范围："), QStringLiteral("转让范围"), QStringLiteral("10")).named(QStringLiteral("zrfwcbb"))
+      << codePair(QStringLiteral("密级："), QStringLiteral("密级"), QStringLiteral("07"))
+             .named(QStringLiteral("mjcbb"))
+      << codePair(QStringLiteral("转让范围："), QStringLiteral("转让范围"), QStringLiteral("10"))
+             .named(QStringLiteral("zrfwcbb"))
       << codePair(QStringLiteral("应用行业大类："), QStringLiteral("应用行业大类"), QStringLiteral("08"))
              .named(QStringLiteral("yyhydlcbb"))
-      << codePair(QStringLiteral("应用情况："), QStringLiteral("应用情况"), QStringLiteral("09")).named(QStringLiteral("yyqkcbb"));
+      << codePair(QStringLiteral("应用情况："), QStringLiteral("应用情况"), QStringLiteral("09"))
+             .named(QStringLiteral("yyqkcbb"));
 
     FormGrid research = g.group(QStringLiteral("科研投入（万元）"), 2, 1);
     amounts(research, QStringLiteral("科研投入_"));
@@ -132,7 +145,8 @@ bool TJ_CommonForm::SaveSBtnClick()
         }))
         return false;
     if (!EditRules::datesInOrder(*common, start, end))
-        return refuse(EditRules::researchDateOrderMessage(), control<QLineEdit>(QStringLiteral("yjqssjDBEdt")));
+        return refuse(EditRules::researchDateOrderMessage(),
+                      control<QLineEdit>(QStringLiteral("yjqssjDBEdt")));
     return postRecord();
 }
 
@@ -155,7 +169,8 @@ void TJ_CommonForm::openDocument(DocumentKind kind)
     }
     EditorForm *editor = createDocumentEditor(kind, dm(), this);
     if (!editor) {
-        prompts.information(DocumentRules::documentTitle(kind) + QStringLiteral("的编辑窗口还没有做好，暂时不能打开。"));
+        prompts.information(DocumentRules::documentTitle(kind) +
+                            QStringLiteral("的编辑窗口还没有做好，暂时不能打开。"));
         return;
     }
     DocumentOpening opening;

@@ -52,7 +52,8 @@ bool actOnCurrent(TJ_dm1 &dm, const QString &action, const QString &question,
 
 QString recycleListSql(const QString &year)
 {
-    return QStringLiteral("select * from common where 年度=") + SqlText::quoted(year) + QStringLiteral(" and 是否删除=true");
+    return QStringLiteral("select * from common where 年度=") + SqlText::quoted(year) +
+           QStringLiteral(" and 是否删除=true");
 }
 
 QString unappraisedListSql(const QString &year)
@@ -130,8 +131,9 @@ bool purgeCurrent(TJ_dm1 &dm)
 
 QStringList purgeStatements(const QString &id)
 {
-    static const char *const tables[] = {"sqb_ren",  "sqb_wcdw", "sqb",      "jdzs_ren", "jdzs_wcdw", "jdzs_jdwyhmd",
-                                         "jdzs",     "hsb_hszj", "hsb_wcdw", "hsb",      "wts",       "common"};
+    static const char *const tables[] = {"sqb_ren",   "sqb_wcdw",     "sqb",  "jdzs_ren",
+                                         "jdzs_wcdw", "jdzs_jdwyhmd", "jdzs", "hsb_hszj",
+                                         "hsb_wcdw",  "hsb",          "wts",  "common"};
     QStringList statements;
     for (const char *table : tables)
         statements << QStringLiteral("delete from ") + QLatin1String(table) + QStringLiteral(" where id=") +

@@ -57,16 +57,26 @@ void fillCompletely(EditorFixture &f)
 {
     f.addAchievement(
         QStringLiteral("A"),
-        QStringLiteral("分类, 成果名称, 研究起始时间, 研究终止时间, 成果第一完成单位_单位名称, 成果第一完成单位_隶属省部_代码,"
-                       " 成果第一完成单位_隶属省部_名称, 成果第一完成单位_所在地区_代码, 成果第一完成单位_所在地区_名称,"
-                       " 成果第一完成单位_单位属性, 成果第一完成单位_联系人, 成果第一完成单位_邮政编码, 成果第一完成单位_联系电话1,"
-                       " 成果第一完成单位_联系电话2, 成果第一完成单位_通信地址, 学科分类, 中图分类, 主管业务部门, 组织鉴定单位名称,"
-                       " 项目计划编号, 任务下达部门, 研究形式, 社会经济目标, 任务来源, 成果有无密级, 密级, 应用行业大类, 应用情况,"
-                       " 转让范围, 科研投入_国家投入, 科研投入_合计, 应用投入_自筹资金, 应用投入_合计, 经济效益_新增产值"),
-        QStringLiteral("'应用技术成果', '高性能复合材料在桥梁加固中的应用研究', '2003-03-01', '2004-12-31', '澄岭省建筑科学研究院',"
-                       " '110000', '北京市', '110100', '北京市市辖区', '1', '王晓明', '100088', '010-62345678', '13812345678',"
-                       " '北京市海淀区学院南路12号', '560-土木建筑工程', 'TU-建筑科学', '澄岭省住房和城乡建设厅', '澄岭省科学技术厅',"
-                       " 'CL2003-045', '澄岭省科学技术厅', '合作研究', '基础设施以及城市和农村规划', '03', '1', '2', 'C', '1', '1', 120.5,"
+        QStringLiteral(
+            "分类, 成果名称, 研究起始时间, 研究终止时间, 成果第一完成单位_单位名称, "
+            "成果第一完成单位_隶属省部_代码,"
+            " 成果第一完成单位_隶属省部_名称, 成果第一完成单位_所在地区_代码, 成果第一完成单位_所在地区_名称,"
+            " 成果第一完成单位_单位属性, 成果第一完成单位_联系人, 成果第一完成单位_邮政编码, "
+            "成果第一完成单位_联系电话1,"
+            " 成果第一完成单位_联系电话2, 成果第一完成单位_通信地址, 学科分类, 中图分类, 主管业务部门, "
+            "组织鉴定单位名称,"
+            " 项目计划编号, 任务下达部门, 研究形式, 社会经济目标, 任务来源, 成果有无密级, 密级, "
+            "应用行业大类, 应用情况,"
+            " 转让范围, 科研投入_国家投入, 科研投入_合计, 应用投入_自筹资金, 应用投入_合计, "
+            "经济效益_新增产值"),
+        QStringLiteral("'应用技术成果', '高性能复合材料在桥梁加固中的应用研究', '2003-03-01', '2004-12-31', "
+                       "'澄岭省建筑科学研究院',"
+                       " '110000', '北京市', '110100', '北京市市辖区', '1', '王晓明', '100088', "
+                       "'010-62345678', '13812345678',"
+                       " '北京市海淀区学院南路12号', '560-土木建筑工程', 'TU-建筑科学', "
+                       "'澄岭省住房和城乡建设厅', '澄岭省科学技术厅',"
+                       " 'CL2003-045', '澄岭省科学技术厅', '合作研究', '基础设施以及城市和农村规划', '03', "
+                       "'1', '2', 'C', '1', '1', 120.5,"
                        " 120.5, 35, 35, 860"));
 }
 
@@ -172,8 +182,10 @@ void TestCommonForm::closeGuard()
     QCOMPARE(f.prompts.log, (QStringList{question, question}));
     QVERIFY(form.isNull() || !form->isVisible());
     QCOMPARE(f.dm->at_common->state(), DatasetState::Browse);
-    QCOMPARE(f.dm->at_common->text(QStringLiteral("成果名称")), QStringLiteral("高性能复合材料在桥梁加固中的应用研究"));
-    QCOMPARE(f.folder.scalar(QStringLiteral("select 成果名称 from Common")), QStringLiteral("高性能复合材料在桥梁加固中的应用研究"));
+    QCOMPARE(f.dm->at_common->text(QStringLiteral("成果名称")),
+             QStringLiteral("高性能复合材料在桥梁加固中的应用研究"));
+    QCOMPARE(f.folder.scalar(QStringLiteral("select 成果名称 from Common")),
+             QStringLiteral("高性能复合材料在桥梁加固中的应用研究"));
     released(form);
 }
 
@@ -214,7 +226,8 @@ void TestCommonForm::addFromTheList()
     QCOMPARE(f.dm->aq1->text(QStringLiteral("成果名称")), save ? QStringLiteral("新成果") : QString());
     QCOMPARE(f.dm->aq1->text(QStringLiteral("ID")) == QLatin1String("A"), !save);
     if (save)
-        QCOMPARE(f.folder.scalar(QStringLiteral("select 流水号 || 年度 from Common where ID<>'A'")), QStringLiteral("22005"));
+        QCOMPARE(f.folder.scalar(QStringLiteral("select 流水号 || 年度 from Common where ID<>'A'")),
+                 QStringLiteral("22005"));
 }
 
 void TestCommonForm::dateKeys()
@@ -262,12 +275,18 @@ void TestCommonForm::typedDates_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored"); // empty: refused
-    QTest::newRow("short form") << "2005/3/1" << "2005-03-01";
-    QTest::newRow("dashes") << "2005-3-1" << "2005-03-01";
-    QTest::newRow("dots") << "2005.3.1" << "2005-03-01";
-    QTest::newRow("digits") << "20050301" << "2005-03-01";
-    QTest::newRow("no such day") << "2005/2/30" << "";
-    QTest::newRow("words") << "去年春天" << "";
+    QTest::newRow("short form") << "2005/3/1"
+                                << "2005-03-01";
+    QTest::newRow("dashes") << "2005-3-1"
+                            << "2005-03-01";
+    QTest::newRow("dots") << "2005.3.1"
+                          << "2005-03-01";
+    QTest::newRow("digits") << "20050301"
+                            << "2005-03-01";
+    QTest::newRow("no such day") << "2005/2/30"
+                                 << "";
+    QTest::newRow("words") << "去年春天"
+                           << "";
 }
 
 void TestCommonForm::typedDates()
@@ -288,12 +307,14 @@ void TestCommonForm::typedDates()
         return;
     }
     // Refused when the focus leaves, and again on Save: nothing is posted.
-    const QString refusal = QStringLiteral("error: 字段“研究终止时间”的值“") + typed + QStringLiteral("”不是有效的日期。");
+    const QString refusal =
+        QStringLiteral("error: 字段“研究终止时间”的值“") + typed + QStringLiteral("”不是有效的日期。");
     QCOMPARE(f.prompts.log, QStringList{refusal});
     QVERIFY(!form->SaveSBtnClick());
     QCOMPARE(f.prompts.log.last(), refusal);
     QCOMPARE(f.dm->at_common->state(), DatasetState::Edit);
-    QCOMPARE(f.folder.scalar(QStringLiteral("select 研究终止时间 from Common")), QStringLiteral("2004-12-31"));
+    QCOMPARE(f.folder.scalar(QStringLiteral("select 研究终止时间 from Common")),
+             QStringLiteral("2004-12-31"));
     f.dm->at_common->cancel();
 }
 
@@ -301,7 +322,8 @@ void TestCommonForm::codePairs()
 {
     EditorFixture f;
     // A line with a blank code, and a code "10" listed before "1".
-    f.dm->ExecSql(QStringLiteral("insert into codeb (代码表编号, 编码, 内容, 代码) values ('02', ' ', '不详', 99), ('04', '10', '十号属性', 0)"));
+    f.dm->ExecSql(QStringLiteral("insert into codeb (代码表编号, 编码, 内容, 代码) values ('02', ' ', "
+                                 "'不详', 99), ('04', '10', '十号属性', 0)"));
     fillCompletely(f);
     QPointer<TJ_CommonForm> form = openForm(f, QStringLiteral("修改科技成果--"));
     auto *source = form->control<QComboBox>(QStringLiteral("rwlycbb"));
@@ -321,7 +343,8 @@ void TestCommonForm::codePairs()
     QCOMPARE(f.dm->at_common->text(QStringLiteral("成果第一完成单位_单位属性")), QStringLiteral("1"));
     QCOMPARE(attribute->currentText(), QStringLiteral("1-独立科研机构")); // stays as chosen
     QVERIFY(form->SaveSBtnClick());
-    QCOMPARE(f.folder.scalar(QStringLiteral("select coalesce(任务来源, '空') || 成果第一完成单位_单位属性 from Common")),
+    QCOMPARE(f.folder.scalar(
+                 QStringLiteral("select coalesce(任务来源, '空') || 成果第一完成单位_单位属性 from Common")),
              QStringLiteral("空1"));
 }
 
@@ -333,7 +356,8 @@ void TestCommonForm::treeDropDowns()
     const Table &common = *f.dm->at_common;
     auto *subject = form->control<QComboBox>(QStringLiteral("DBComboBox6"));
     QVERIFY(!subject->isEditable());
-    f.prompts.codeAnswers << QStringLiteral("560-土木建筑工程") << QStringLiteral("110000-北京市") << std::nullopt;
+    f.prompts.codeAnswers << QStringLiteral("560-土木建筑工程") << QStringLiteral("110000-北京市")
+                          << std::nullopt;
     subject->showPopup();
     QCOMPARE(common.state(), DatasetState::Edit);
     QCOMPARE(common.text(QStringLiteral("学科分类")), QStringLiteral("560-土木建筑工程")); // the whole line
@@ -351,7 +375,8 @@ void TestCommonForm::treeDropDowns()
     form->control<QComboBox>(QStringLiteral("成果第一完成单位_所在地区_代码"))->showPopup();
     QVERIFY(common.text(QStringLiteral("成果第一完成单位_所在地区_名称")).isEmpty());
     QCOMPARE(f.prompts.codePickersShown,
-             (QStringList{QStringLiteral("21: 学科分类"), QStringLiteral("13: 隶属省部"), QStringLiteral("14: 所在地区")}));
+             (QStringList{QStringLiteral("21: 学科分类"), QStringLiteral("13: 隶属省部"),
+                          QStringLiteral("14: 所在地区")}));
     f.dm->at_common->cancel();
 }
 
@@ -369,7 +394,8 @@ void TestCommonForm::secrecyLevel()
     QFETCH(QString, stored);
     QFETCH(bool, enabled);
     EditorFixture f;
-    f.addAchievement(QStringLiteral("A"), QStringLiteral("成果有无密级, 密级"), stored + QStringLiteral(", '2'"));
+    f.addAchievement(QStringLiteral("A"), QStringLiteral("成果有无密级, 密级"),
+                     stored + QStringLiteral(", '2'"));
     QPointer<TJ_CommonForm> form = openForm(f, QStringLiteral("修改科技成果--"));
     auto *classified = form->control<QComboBox>(QStringLiteral("cgywmjcbb"));
     auto *level = form->control<QComboBox>(QStringLiteral("mjcbb"));
@@ -384,13 +410,15 @@ void TestCommonForm::secrecyLevel()
     QVERIFY(level->isEnabled());
     QCOMPARE(level->currentIndex(), -1);
     QVERIFY(form->SaveSBtnClick());
-    QCOMPARE(f.folder.scalar(QStringLiteral("select 成果有无密级 || coalesce(密级, '空') from Common")), QStringLiteral("1空"));
+    QCOMPARE(f.folder.scalar(QStringLiteral("select 成果有无密级 || coalesce(密级, '空') from Common")),
+             QStringLiteral("1空"));
 }
 
 void TestCommonForm::totalsOnlyOnSave()
 {
     EditorFixture f;
-    f.addAchievement(QStringLiteral("A"), QStringLiteral("科研投入_合计, 科研投入_地方投入"), QStringLiteral("99, 7"));
+    f.addAchievement(QStringLiteral("A"), QStringLiteral("科研投入_合计, 科研投入_地方投入"),
+                     QStringLiteral("99, 7"));
     QPointer<TJ_CommonForm> form = openForm(f, QStringLiteral("修改科技成果--"));
     typeInto(edit(form, QStringLiteral("科研投入_国家投入")), QStringLiteral("1.5"));
     typeInto(edit(form, QStringLiteral("科研投入_部门投入")), QStringLiteral("2.25"));
@@ -410,10 +438,14 @@ void TestCommonForm::dateOrderOnSave_data()
     QTest::addColumn<QString>("startText");
     QTest::addColumn<QString>("endText");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("end a day before start") << "2005/3/1" << "2005/2/28" << true;
-    QTest::newRow("equal") << "2005/3/1" << "2005/3/1" << false;
-    QTest::newRow("end empty, start filled") << "2005/3/1" << "" << true;
-    QTest::newRow("start empty") << "" << "2005/2/28" << false;
+    QTest::newRow("end a day before start") << "2005/3/1"
+                                            << "2005/2/28" << true;
+    QTest::newRow("equal") << "2005/3/1"
+                           << "2005/3/1" << false;
+    QTest::newRow("end empty, start filled") << "2005/3/1"
+                                             << "" << true;
+    QTest::newRow("start empty") << ""
+                                 << "2005/2/28" << false;
 }
 
 void TestCommonForm::dateOrderOnSave()
@@ -432,10 +464,12 @@ void TestCommonForm::dateOrderOnSave()
         QVERIFY(f.prompts.log.isEmpty());
         return;
     }
-    QCOMPARE(f.prompts.log, QStringList{QStringLiteral("message: 请注意：研究起始时间应该比研究终止时间早！")});
+    QCOMPARE(f.prompts.log,
+             QStringList{QStringLiteral("message: 请注意：研究起始时间应该比研究终止时间早！")});
     QCOMPARE(QApplication::focusWidget(), edit(form, QStringLiteral("yjqssjDBEdt")));
     QCOMPARE(f.dm->at_common->state(), DatasetState::Edit);
-    QCOMPARE(f.dm->at_common->text(QStringLiteral("科研投入_合计")), QStringLiteral("2")); // computed, pending
+    QCOMPARE(f.dm->at_common->text(QStringLiteral("科研投入_合计")),
+             QStringLiteral("2")); // computed, pending
     QVERIFY(f.folder.scalar(QStringLiteral("select 科研投入_合计 from Common")).isEmpty());
     f.dm->at_common->cancel();
 }
@@ -456,7 +490,8 @@ void TestCommonForm::documentButtons()
     // Everything required filled, the four optional fields empty.
     EditorFixture g;
     fillCompletely(g);
-    g.dm->ExecSql(QStringLiteral("update Common set 成果第一完成单位_联系人=NULL, 成果第一完成单位_联系电话2=' ', 项目计划编号=NULL, 密级=NULL"));
+    g.dm->ExecSql(QStringLiteral("update Common set 成果第一完成单位_联系人=NULL, "
+                                 "成果第一完成单位_联系电话2=' ', 项目计划编号=NULL, 密级=NULL"));
     g.standOn(QStringLiteral("A"));
     form = openForm(g, QStringLiteral("修改科技成果--"));
     clickButton(form, QStringLiteral("sbjdzs"));
@@ -464,10 +499,12 @@ void TestCommonForm::documentButtons()
     // The end date before the start date: the date message, and the editor opens all the same.
     typeInto(edit(form, QStringLiteral("yjzzsjDBEdt")), QStringLiteral("2000/1/1"));
     clickButton(form, QStringLiteral("sbsqb"));
-    QCOMPARE(g.prompts.log, (QStringList{QStringLiteral("message: 请先输入科技成果鉴定申请表！"),
-                                         QStringLiteral("information: 科技成果鉴定申请表的编辑窗口还没有做好，暂时不能打开。"),
-                                         QStringLiteral("message: 请注意：研究起始时间应该比研究终止时间早！"),
-                                         QStringLiteral("information: 科技成果鉴定申请表的编辑窗口还没有做好，暂时不能打开。")}));
+    QCOMPARE(
+        g.prompts.log,
+        (QStringList{QStringLiteral("message: 请先输入科技成果鉴定申请表！"),
+                     QStringLiteral("information: 科技成果鉴定申请表的编辑窗口还没有做好，暂时不能打开。"),
+                     QStringLiteral("message: 请注意：研究起始时间应该比研究终止时间早！"),
+                     QStringLiteral("information: 科技成果鉴定申请表的编辑窗口还没有做好，暂时不能打开。")}));
     QCOMPARE(g.dm->at_common->state(), DatasetState::Edit);
     QCOMPARE(g.count(QStringLiteral("select count(*) from sqb")), 0);
     QCOMPARE(g.dm->at_sqb->state(), DatasetState::Browse);
@@ -508,7 +545,8 @@ void TestCommonForm::fitsTheScreen()
         fillCompletely(f);
     else
         AchievementActions::beginAdd(*f.dm);
-    QPointer<TJ_CommonForm> form = openForm(f, filled ? QStringLiteral("修改科技成果--") : QStringLiteral("添加科技成果--"));
+    QPointer<TJ_CommonForm> form =
+        openForm(f, filled ? QStringLiteral("修改科技成果--") : QStringLiteral("添加科技成果--"));
     QVERIFY(form->width() <= 1366 && form->height() <= 768 - 60); // a title bar and a panel
     QVERIFY(form->minimumSizeHint().width() <= form->width());
     QVERIFY(form->minimumSizeHint().height() <= form->height());
@@ -517,10 +555,13 @@ void TestCommonForm::fitsTheScreen()
             QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
     }
     for (const QGroupBox *box : form->findChildren<QGroupBox *>())
-        QVERIFY2(box->width() >= box->fontMetrics().horizontalAdvance(box->title()) + 16, qPrintable(box->title()));
+        QVERIFY2(box->width() >= box->fontMetrics().horizontalAdvance(box->title()) + 16,
+                 qPrintable(box->title()));
     const QString folder = qEnvironmentVariable("CJT_GRAB_DIR");
     if (!folder.isEmpty())
-        form->grab().save(folder + QStringLiteral("/common-%1.png").arg(filled ? QStringLiteral("filled") : QStringLiteral("new")));
+        form->grab().save(
+            folder +
+            QStringLiteral("/common-%1.png").arg(filled ? QStringLiteral("filled") : QStringLiteral("new")));
     f.dm->at_common->cancel();
     form->close();
 }

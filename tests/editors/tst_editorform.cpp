@@ -35,8 +35,10 @@ public:
         g << items(QStringLiteral("序    号："), QStringLiteral("序号"), numbers(15), Typing::Typeable)
           << text(QStringLiteral("姓名："), QStringLiteral("姓名"))
           << list(QStringLiteral("性别："), QStringLiteral("性别"), QStringLiteral("15"), Typing::Fixed)
-          << date(QStringLiteral("出生日期："), QStringLiteral("出生年月")).named(QStringLiteral("byDateEdit"))
-          << list(QStringLiteral("技术职称："), QStringLiteral("技术职称"), QStringLiteral("12"), Typing::Typeable)
+          << date(QStringLiteral("出生日期："), QStringLiteral("出生年月"))
+                 .named(QStringLiteral("byDateEdit"))
+          << list(QStringLiteral("技术职称："), QStringLiteral("技术职称"), QStringLiteral("12"),
+                  Typing::Typeable)
           << memo(QStringLiteral("对成果创造性贡献："), QStringLiteral("对成果创造性贡献")).spanning(2);
     }
 
@@ -63,16 +65,21 @@ public:
         pages = addPageControl(QStringLiteral("PageControl2"));
         FormGrid g(this, DataSource1(), addPage(pages, QStringLiteral("基本情况")), 2);
         g << text(QStringLiteral("成果名称："), QStringLiteral("成果名称")).spanning(2)
-          << date(QStringLiteral("研究起始时间："), QStringLiteral("研究起始时间")).named(QStringLiteral("StartDateDBEdit"))
-          << date(QStringLiteral("研究终止时间："), QStringLiteral("研究终止时间")).named(QStringLiteral("EndDateDBEdit"))
+          << date(QStringLiteral("研究起始时间："), QStringLiteral("研究起始时间"))
+                 .named(QStringLiteral("StartDateDBEdit"))
+          << date(QStringLiteral("研究终止时间："), QStringLiteral("研究终止时间"))
+                 .named(QStringLiteral("EndDateDBEdit"))
           << options(QStringLiteral("鉴定形式"), QStringLiteral("鉴定形式"),
                      {QStringLiteral("1.会议"), QStringLiteral("2.函审"), QStringLiteral("3.检测")})
                  .inRow()
-          << text(QStringLiteral("成果名称（副本）："), QStringLiteral("成果名称")).named(QStringLiteral("成果名称2"));
-        FormGrid(this, DataSource1(), addPage(pages, QStringLiteral("内容简介")), 1) << memo(QString(), QStringLiteral("内容简介"));
+          << text(QStringLiteral("成果名称（副本）："), QStringLiteral("成果名称"))
+                 .named(QStringLiteral("成果名称2"));
+        FormGrid(this, DataSource1(), addPage(pages, QStringLiteral("内容简介")), 1)
+            << memo(QString(), QStringLiteral("内容简介"));
         researchers = new ChildListPanel(
             this, ChildList{dm->ds_sqb_ren,
-                            {QStringLiteral("序号"), QStringLiteral("姓名"), QStringLiteral("性别"), QStringLiteral("出生年月")},
+                            {QStringLiteral("序号"), QStringLiteral("姓名"), QStringLiteral("性别"),
+                             QStringLiteral("出生年月")},
                             QStringLiteral("姓名"),
                             [dm](QWidget *parent) { return new ResearcherForm(dm, parent); }});
         pages->addTab(researchers, QStringLiteral("主要研制人员名单"));
@@ -86,7 +93,8 @@ public:
         if (!EditRules::datesInOrder(*sqb, QStringLiteral("研究起始时间"), QStringLiteral("研究终止时间"))) {
             if (turnsPageBack) // as the certificate does: back to the page of the refused field
                 pages->setCurrentIndex(0);
-            return refuse(EditRules::researchDateOrderMessage(), control<QLineEdit>(QStringLiteral("StartDateDBEdit")));
+            return refuse(EditRules::researchDateOrderMessage(),
+                          control<QLineEdit>(QStringLiteral("StartDateDBEdit")));
         }
         return postRecord();
     }
@@ -178,7 +186,8 @@ void TestEditorForm::childListAddEditDelete()
     // 修改 on an empty list opens nothing.
     QTest::mouseClick(list->editButton(), Qt::LeftButton);
     QCOMPARE(s.f.prompts.log,
-             (QStringList{QStringLiteral("beep"), QStringLiteral("message: 修改操作失败，原因可能是表中无数据记录。")}));
+             (QStringList{QStringLiteral("beep"),
+                          QStringLiteral("message: 修改操作失败，原因可能是表中无数据记录。")}));
     QVERIFY(!QApplication::activeModalWidget());
     s.f.prompts.log.clear();
 
@@ -199,7 +208,8 @@ void TestEditorForm::childListAddEditDelete()
     QTest::mouseClick(list->addButton(), Qt::LeftButton);
     QCOMPARE(caption, QStringLiteral("添加：主要研制人员名单"));
     QCOMPARE(state, DatasetState::Insert);
-    QCOMPARE(s.f.folder.scalar(QStringLiteral("select ID || 序号 || 姓名 || 性别 from sqb_ren")), QStringLiteral("A16张三男"));
+    QCOMPARE(s.f.folder.scalar(QStringLiteral("select ID || 序号 || 姓名 || 性别 from sqb_ren")),
+             QStringLiteral("A16张三男"));
     QCOMPARE(list->model()->rowCount(), 1); // the grid shows the list as it now stands
     QCOMPARE(list->model()->index(0, 1).data().toString(), QStringLiteral("张三"));
     QCOMPARE(list->findChild<QLineEdit *>(QStringLiteral("currentRecord"))->text(), QStringLiteral("张三"));
@@ -226,9 +236,10 @@ void TestEditorForm::childListAddEditDelete()
     s.f.prompts.confirmAnswers << false << true;
     QTest::mouseClick(list->deleteButton(), Qt::LeftButton);
     QTest::mouseClick(list->deleteButton(), Qt::LeftButton);
-    const QString question = QStringLiteral("confirm: 你确认要删除记录“李四光”吗？注意：一旦删除，则不可恢复！");
-    QCOMPARE(s.f.prompts.log, (QStringList{question, QStringLiteral("message: 你放弃了本次删除操作"), question,
-                                           QStringLiteral("message: 成功删除记录“李四光”。")}));
+    const QString question =
+        QStringLiteral("confirm: 你确认要删除记录“李四光”吗？注意：一旦删除，则不可恢复！");
+    QCOMPARE(s.f.prompts.log, (QStringList{question, QStringLiteral("message: 你放弃了本次删除操作"),
+                                           question, QStringLiteral("message: 成功删除记录“李四光”。")}));
     QCOMPARE(list->model()->rowCount(), 1);
     QCOMPARE(s.f.count(QStringLiteral("select count(*) from sqb_ren")), 1);
 }
@@ -280,7 +291,8 @@ void TestEditorForm::titleSeriesOnSave()
     QCOMPARE(saved, !refused);
     QCOMPARE(after, refused ? DatasetState::Insert : DatasetState::Browse);
     QCOMPARE(s.f.prompts.log.contains(QStringLiteral("message: 请选择职务系列中的系列等级！")), refused);
-    QCOMPARE(s.f.folder.scalar(QStringLiteral("select group_concat(技术职称) from sqb_ren")), refused ? QString() : title);
+    QCOMPARE(s.f.folder.scalar(QStringLiteral("select group_concat(技术职称) from sqb_ren")),
+             refused ? QString() : title);
 }
 
 void TestEditorForm::pageChangeSaves()
@@ -300,7 +312,8 @@ void TestEditorForm::pageChangeSaves()
     typeInto(s.form->control<QLineEdit>(QStringLiteral("EndDateDBEdit")), QStringLiteral("2005/2/28"));
     s.form->pages->setCurrentIndex(1);
     QCOMPARE(s.form->pages->currentIndex(), 1);
-    QCOMPARE(s.f.prompts.log, QStringList{QStringLiteral("message: 请注意：研究起始时间应该比研究终止时间早！")});
+    QCOMPARE(s.f.prompts.log,
+             QStringList{QStringLiteral("message: 请注意：研究起始时间应该比研究终止时间早！")});
     QCOMPARE(sqb.state(), DatasetState::Edit);
 
     // A Save that turns the page back itself is not run again by that page change.
@@ -308,7 +321,8 @@ void TestEditorForm::pageChangeSaves()
     s.form->turnsPageBack = true;
     s.form->pages->setCurrentIndex(2);
     QCOMPARE(s.form->pages->currentIndex(), 0);
-    QCOMPARE(s.f.prompts.log, QStringList{QStringLiteral("message: 请注意：研究起始时间应该比研究终止时间早！")});
+    QCOMPARE(s.f.prompts.log,
+             QStringList{QStringLiteral("message: 请注意：研究起始时间应该比研究终止时间早！")});
 }
 
 void TestEditorForm::optionGroup()
@@ -320,7 +334,8 @@ void TestEditorForm::optionGroup()
     QVERIFY(choices[2]->isChecked()); // the stored "3"
     QTest::mouseClick(choices[1], Qt::LeftButton);
     QCOMPARE(s.f.dm->at_sqb->state(), DatasetState::Edit);
-    QCOMPARE(static_cast<OptionGroupBinding *>(s.form->binding(QStringLiteral("鉴定形式")))->choice(), QStringLiteral("2"));
+    QCOMPARE(static_cast<OptionGroupBinding *>(s.form->binding(QStringLiteral("鉴定形式")))->choice(),
+             QStringLiteral("2"));
     QVERIFY(s.form->SaveSBtnClick());
     QCOMPARE(s.f.folder.scalar(QStringLiteral("select 鉴定形式 from sqb")), QStringLiteral("2"));
     QVERIFY(choices[1]->isChecked());

@@ -42,8 +42,9 @@ void TestEditRules::titleSeries()
     QFETCH(QString, title);
     QFETCH(bool, refused);
     EditorFixture f;
-    f.dm->ExecSql(QStringLiteral("insert into codeb (代码表编号, 编码, 内容, 代码) values ('12', '98', 'Director''s series', 900),"
-                                 " ('12', '97', '双重', 901), ('12', '9701', '双重', 902), ('05', '01', '首席顾问', 1)"));
+    f.dm->ExecSql(QStringLiteral(
+        "insert into codeb (代码表编号, 编码, 内容, 代码) values ('12', '98', 'Director''s series', 900),"
+        " ('12', '97', '双重', 901), ('12', '9701', '双重', 902), ('05', '01', '首席顾问', 1)"));
     QCOMPARE(EditRules::titleSeriesComplaint(*f.dm, title),
              refused ? QStringLiteral("请选择职务系列中的系列等级！") : QString());
     QVERIFY(!f.dm->aq2->isActive());
@@ -54,12 +55,18 @@ void TestEditRules::dateOrder_data()
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("end");
     QTest::addColumn<bool>("inOrder");
-    QTest::newRow("end a day before start") << "2005-03-01" << "2005-02-28" << false;
-    QTest::newRow("equal") << "2005-03-01" << "2005-03-01" << true;
-    QTest::newRow("in order") << "2004-12-31" << "2005-01-01" << true;
-    QTest::newRow("empty end after a filled start") << "2005-03-01" << "" << false;
-    QTest::newRow("empty start") << "" << "2005-03-01" << true;
-    QTest::newRow("both empty") << "" << "" << true;
+    QTest::newRow("end a day before start") << "2005-03-01"
+                                            << "2005-02-28" << false;
+    QTest::newRow("equal") << "2005-03-01"
+                           << "2005-03-01" << true;
+    QTest::newRow("in order") << "2004-12-31"
+                              << "2005-01-01" << true;
+    QTest::newRow("empty end after a filled start") << "2005-03-01"
+                                                    << "" << false;
+    QTest::newRow("empty start") << ""
+                                 << "2005-03-01" << true;
+    QTest::newRow("both empty") << ""
+                                << "" << true;
 }
 
 void TestEditRules::dateOrder()
@@ -73,7 +80,8 @@ void TestEditRules::dateOrder()
     t.edit();
     t.setValue(QStringLiteral("研究起始时间"), start);
     t.setValue(QStringLiteral("研究终止时间"), end);
-    QCOMPARE(EditRules::datesInOrder(t, QStringLiteral("研究起始时间"), QStringLiteral("研究终止时间")), inOrder);
+    QCOMPARE(EditRules::datesInOrder(t, QStringLiteral("研究起始时间"), QStringLiteral("研究终止时间")),
+             inOrder);
 }
 
 void TestEditRules::treePick_data()
@@ -81,10 +89,18 @@ void TestEditRules::treePick_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("name");
-    QTest::newRow("code and name") << "110000-北京市" << "110000" << "北京市";
-    QTest::newRow("a name holding a dash stays whole") << "1-中-外合作" << "1" << "中-外合作";
-    QTest::newRow("no dash: empty code, whole text as name") << "北京市" << "" << "北京市";
-    QTest::newRow("blank code") << "-不分类" << "" << "不分类";
+    QTest::newRow("code and name") << "110000-北京市"
+                                   << "110000"
+                                   << "北京市";
+    QTest::newRow("a name holding a dash stays whole") << "1-中-外合作"
+                                                       << "1"
+                                                       << "中-外合作";
+    QTest::newRow("no dash: empty code, whole text as name") << "北京市"
+                                                             << ""
+                                                             << "北京市";
+    QTest::newRow("blank code") << "-不分类"
+                                << ""
+                                << "不分类";
 }
 
 void TestEditRules::treePick()
@@ -107,7 +123,8 @@ void TestEditRules::treePick()
     QVERIFY(EditRules::pickCodeIntoField(*f.dm, t, QStringLiteral("21"), QStringLiteral("学科分类"),
                                          QStringLiteral("学科分类")));
     QCOMPARE(t.text(QStringLiteral("学科分类")), line);
-    QCOMPARE(f.prompts.codePickersShown, (QStringList{QStringLiteral("13: 隶属省部"), QStringLiteral("21: 学科分类")}));
+    QCOMPARE(f.prompts.codePickersShown,
+             (QStringList{QStringLiteral("13: 隶属省部"), QStringLiteral("21: 学科分类")}));
 }
 
 void TestEditRules::treePickCancelled()
@@ -115,8 +132,8 @@ void TestEditRules::treePickCancelled()
     EditorFixture f;
     f.addAchievement(QStringLiteral("A"), QStringLiteral("学科分类"), QStringLiteral("'110-数学'"));
     f.dm->PickedCodeText = QStringLiteral("left over");
-    QVERIFY(!EditRules::pickCodeIntoField(*f.dm, *f.dm->at_common, QStringLiteral("21"), QStringLiteral("学科分类"),
-                                          QStringLiteral("学科分类")));
+    QVERIFY(!EditRules::pickCodeIntoField(*f.dm, *f.dm->at_common, QStringLiteral("21"),
+                                          QStringLiteral("学科分类"), QStringLiteral("学科分类")));
     QCOMPARE(f.dm->at_common->state(), DatasetState::Browse);
     QCOMPARE(f.dm->at_common->text(QStringLiteral("学科分类")), QStringLiteral("110-数学"));
     QVERIFY(f.dm->PickedCodeText.isEmpty()); // emptied whenever the picker opens
@@ -136,7 +153,8 @@ void TestEditRules::childListMessages()
     QVERIFY(EditRules::childEditorMayOpen(*f.dm, ren, QStringLiteral("添加")));
     QVERIFY(!EditRules::childEditorMayOpen(*f.dm, ren, QStringLiteral("修改")));
     QVERIFY(!EditRules::DeleteChildRecord(*f.dm, ren, QStringLiteral("姓名")));
-    QCOMPARE(f.prompts.log, (QStringList{QStringLiteral("beep"), QStringLiteral("message: 修改操作失败，原因可能是表中无数据记录。"),
+    QCOMPARE(f.prompts.log, (QStringList{QStringLiteral("beep"),
+                                         QStringLiteral("message: 修改操作失败，原因可能是表中无数据记录。"),
                                          QStringLiteral("beep"), none}));
     f.prompts.log.clear();
 
@@ -148,7 +166,8 @@ void TestEditRules::childListMessages()
     QVERIFY(!EditRules::DeleteChildRecord(*f.dm, ren, QStringLiteral("姓名")));
     QCOMPARE(ren.recordCount(), 2);
     QVERIFY(EditRules::DeleteChildRecord(*f.dm, ren, QStringLiteral("姓名")));
-    const QString question = QStringLiteral("confirm: 你确认要删除记录“李四”吗？注意：一旦删除，则不可恢复！");
+    const QString question =
+        QStringLiteral("confirm: 你确认要删除记录“李四”吗？注意：一旦删除，则不可恢复！");
     QCOMPARE(f.prompts.log, (QStringList{question, QStringLiteral("message: 你放弃了本次删除操作"), question,
                                          QStringLiteral("message: 成功删除记录“李四”。")}));
     QCOMPARE(f.count(QStringLiteral("select count(*) from sqb_ren")), 1);
@@ -161,15 +180,20 @@ void TestEditRules::requiredFields_data()
     QTest::addColumn<QString>("complaint");
     QTest::newRow("all filled") << QStringList{} << QString();
     QTest::newRow("the four optional fields empty")
-        << QStringList{QStringLiteral("成果第一完成单位_联系人="), QStringLiteral("成果第一完成单位_联系电话2="),
-                       QStringLiteral("项目计划编号="), QStringLiteral("密级=")}
+        << QStringList{QStringLiteral("成果第一完成单位_联系人="),
+                       QStringLiteral("成果第一完成单位_联系电话2="), QStringLiteral("项目计划编号="),
+                       QStringLiteral("密级=")}
         << QString();
-    QTest::newRow("first in order wins") << QStringList{QStringLiteral("转让范围="), QStringLiteral("研究终止时间=")}
-                                         << QStringLiteral("请先输入：研究终止时间");
-    QTest::newRow("spaces only") << QStringList{QStringLiteral("成果名称=   ")} << QStringLiteral("请先输入：成果名称");
+    QTest::newRow("first in order wins")
+        << QStringList{QStringLiteral("转让范围="), QStringLiteral("研究终止时间=")}
+        << QStringLiteral("请先输入：研究终止时间");
+    QTest::newRow("spaces only") << QStringList{QStringLiteral("成果名称=   ")}
+                                 << QStringLiteral("请先输入：成果名称");
     QTest::newRow("ideographic space and a tab")
-        << QStringList{QStringLiteral("成果第一完成单位_通信地址=\u3000\t")} << QStringLiteral("请先输入：成果第一完成单位_通信地址");
-    QTest::newRow("last one") << QStringList{QStringLiteral("转让范围=")} << QStringLiteral("请先输入：转让范围");
+        << QStringList{QStringLiteral("成果第一完成单位_通信地址=\u3000\t")}
+        << QStringLiteral("请先输入：成果第一完成单位_通信地址");
+    QTest::newRow("last one") << QStringList{QStringLiteral("转让范围=")}
+                              << QStringLiteral("请先输入：转让范围");
     QTest::newRow("first one") << QStringList{QStringLiteral("分类= ")} << QStringLiteral("请先输入：分类");
 }
 
@@ -182,8 +206,10 @@ void TestEditRules::requiredFields()
     Table &t = *f.dm->at_common;
     t.edit();
     for (const QString &field : CommonData::requiredFields())
-        t.setValue(field, field.contains(QStringLiteral("时间")) ? QStringLiteral("2005-01-01") : QStringLiteral("x"));
-    for (const char *field : {"成果第一完成单位_联系人", "成果第一完成单位_联系电话2", "项目计划编号", "密级"})
+        t.setValue(field, field.contains(QStringLiteral("时间")) ? QStringLiteral("2005-01-01")
+                                                                 : QStringLiteral("x"));
+    for (const char *field :
+         {"成果第一完成单位_联系人", "成果第一完成单位_联系电话2", "项目计划编号", "密级"})
         t.setValue(QString::fromUtf8(field), QStringLiteral("y"));
     for (const QString &pair : blanked) {
         const qsizetype eq = pair.indexOf(QLatin1Char('='));
@@ -195,7 +221,8 @@ void TestEditRules::requiredFields()
 void TestEditRules::totals()
 {
     EditorFixture f;
-    f.addAchievement(QStringLiteral("A"), QStringLiteral("科研投入_国家投入, 科研投入_国外资金, 科研投入_合计"),
+    f.addAchievement(QStringLiteral("A"),
+                     QStringLiteral("科研投入_国家投入, 科研投入_国外资金, 科研投入_合计"),
                      QStringLiteral("1.5, 2.25, 99"));
     Table &t = *f.dm->at_common;
     t.edit();

@@ -31,9 +31,10 @@ private slots:
 
 namespace {
 
-const QStringList twelveTables = QString::fromUtf8("Common sqb sqb_ren sqb_wcdw jdzs jdzs_ren jdzs_wcdw jdzs_jdwyhmd hsb "
-                                                   "hsb_wcdw hsb_hszj wts")
-                                     .split(QLatin1Char(' '));
+const QStringList twelveTables =
+    QString::fromUtf8("Common sqb sqb_ren sqb_wcdw jdzs jdzs_ren jdzs_wcdw jdzs_jdwyhmd hsb "
+                      "hsb_wcdw hsb_hszj wts")
+        .split(QLatin1Char(' '));
 
 struct Fixture
 {
@@ -54,12 +55,13 @@ struct Fixture
             const QStringList parts = item.split(QLatin1Char(':'));
             const QString flags = parts[1];
             const QString number = QString(flags).remove(QRegularExpression(QStringLiteral("[da]")));
-            dm->ExecSql(QStringLiteral("insert into Common (ID, 年度, 是否删除, 是否鉴定, 流水号, 成果名称) values "
-                                       "('%1', '%2', %3, %4, %5, '成果%1')")
-                            .arg(parts[0], year)
-                            .arg(flags.contains(QLatin1Char('d')) ? 1 : 0)
-                            .arg(flags.contains(QLatin1Char('a')) ? 1 : 0)
-                            .arg(number));
+            dm->ExecSql(
+                QStringLiteral("insert into Common (ID, 年度, 是否删除, 是否鉴定, 流水号, 成果名称) values "
+                               "('%1', '%2', %3, %4, %5, '成果%1')")
+                    .arg(parts[0], year)
+                    .arg(flags.contains(QLatin1Char('d')) ? 1 : 0)
+                    .arg(flags.contains(QLatin1Char('a')) ? 1 : 0)
+                    .arg(number));
         }
         dm->OpenListQuery(dm->BaseSql);
     }
@@ -160,7 +162,8 @@ void TestAchievementActions::addThenSaveOrDiscard()
 void TestAchievementActions::editChecks()
 {
     Fixture f;
-    const QStringList refused = {QStringLiteral("beep"), QStringLiteral("message: 修改操作失败，原因可能是表中无数据记录。")};
+    const QStringList refused = {QStringLiteral("beep"),
+                                 QStringLiteral("message: 修改操作失败，原因可能是表中无数据记录。")};
     QVERIFY(beginEdit(*f.dm).isEmpty());
     QCOMPARE(f.prompts.log, refused);
     f.prompts.log.clear();
@@ -186,7 +189,8 @@ void TestAchievementActions::deleteMovesIntoTheRecycleBin()
     Fixture f;
     QVERIFY(!deleteCurrent(*f.dm));
     QCOMPARE(f.prompts.log,
-             (QStringList{QStringLiteral("beep"), QStringLiteral("message: 删除操作失败，原因可能是表中无数据记录。")}));
+             (QStringList{QStringLiteral("beep"),
+                          QStringLiteral("message: 删除操作失败，原因可能是表中无数据记录。")}));
     f.prompts.log.clear();
 
     f.add(QStringLiteral("A:1 B:2 C:3"));
@@ -204,7 +208,8 @@ void TestAchievementActions::deleteMovesIntoTheRecycleBin()
     QCOMPARE(f.prompts.log, (QStringList{question, QStringLiteral("message: 成功删除记录“成果B”。")}));
     QCOMPARE(f.listIds(), (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
     QCOMPARE(f.current(), QStringLiteral("A")); // the first row, not the neighbour
-    QCOMPARE(f.folder.scalar(QStringLiteral("select 是否删除 from Common where ID='B'")), QStringLiteral("1"));
+    QCOMPARE(f.folder.scalar(QStringLiteral("select 是否删除 from Common where ID='B'")),
+             QStringLiteral("1"));
     QCOMPARE(f.rowsOf(QStringLiteral("B")), 1 + 11 + 7); // every row kept
 
     // It is listed in the recycle bin and still holds its number.
@@ -220,7 +225,8 @@ void TestAchievementActions::restore()
     f.dm->OpenListQuery(f.dm->BaseSql);
     QVERIFY(!restoreCurrent(*f.dm));
     QCOMPARE(f.prompts.log,
-             (QStringList{QStringLiteral("beep"), QStringLiteral("message: 还原操作失败，原因可能是表中无数据记录。")}));
+             (QStringList{QStringLiteral("beep"),
+                          QStringLiteral("message: 还原操作失败，原因可能是表中无数据记录。")}));
     f.prompts.log.clear();
 
     f.add(QStringLiteral("A:1d B:2d C:3"));
@@ -234,18 +240,24 @@ void TestAchievementActions::restore()
     QCOMPARE(f.prompts.log, (QStringList{question, QStringLiteral("message: 你放弃了本次还原操作"), question,
                                          QStringLiteral("message: 成功还原记录“成果B”。")}));
     QCOMPARE(f.listIds(), QStringList{QStringLiteral("A")});
-    QCOMPARE(f.folder.scalar(QStringLiteral("select 是否删除 || ':' || 流水号 from Common where ID='B'")), QStringLiteral("0:2"));
+    QCOMPARE(f.folder.scalar(QStringLiteral("select 是否删除 || ':' || 流水号 from Common where ID='B'")),
+             QStringLiteral("0:2"));
 }
 
 void TestAchievementActions::purgeRemovesEveryRow()
 {
     QCOMPARE(purgeStatements(QStringLiteral("O'B")),
-             (QStringList{QStringLiteral("delete from sqb_ren where id='O''B'"), QStringLiteral("delete from sqb_wcdw where id='O''B'"),
-                          QStringLiteral("delete from sqb where id='O''B'"), QStringLiteral("delete from jdzs_ren where id='O''B'"),
+             (QStringList{QStringLiteral("delete from sqb_ren where id='O''B'"),
+                          QStringLiteral("delete from sqb_wcdw where id='O''B'"),
+                          QStringLiteral("delete from sqb where id='O''B'"),
+                          QStringLiteral("delete from jdzs_ren where id='O''B'"),
                           QStringLiteral("delete from jdzs_wcdw where id='O''B'"),
-                          QStringLiteral("delete from jdzs_jdwyhmd where id='O''B'"), QStringLiteral("delete from jdzs where id='O''B'"),
-                          QStringLiteral("delete from hsb_hszj where id='O''B'"), QStringLiteral("delete from hsb_wcdw where id='O''B'"),
-                          QStringLiteral("delete from hsb where id='O''B'"), QStringLiteral("delete from wts where id='O''B'"),
+                          QStringLiteral("delete from jdzs_jdwyhmd where id='O''B'"),
+                          QStringLiteral("delete from jdzs where id='O''B'"),
+                          QStringLiteral("delete from hsb_hszj where id='O''B'"),
+                          QStringLiteral("delete from hsb_wcdw where id='O''B'"),
+                          QStringLiteral("delete from hsb where id='O''B'"),
+                          QStringLiteral("delete from wts where id='O''B'"),
                           QStringLiteral("delete from common where id='O''B'")}));
 
     Fixture f;
@@ -281,7 +293,8 @@ void TestAchievementActions::failedPurgeLeavesEverything()
     f.add(QStringLiteral("A:1d"));
     f.addDocuments(QStringLiteral("A"));
     // The statement for hsb fails half way through the twelve.
-    f.folder.exec(QStringLiteral("create trigger refuse before delete on hsb begin select raise(abort, '拒绝删除'); end"));
+    f.folder.exec(QStringLiteral(
+        "create trigger refuse before delete on hsb begin select raise(abort, '拒绝删除'); end"));
     f.dm->BaseSql = recycleListSql(QStringLiteral("2005"));
     f.dm->OpenListQuery(f.dm->BaseSql);
     f.prompts.confirmAnswers << true;
