@@ -2,7 +2,6 @@
 
 #include "EditRules.h"
 #include "FieldBinding.h"
-#include "app/AppError.h"
 #include "app/DataSource.h"
 #include "app/J_dmA.h"
 #include "app/Prompts.h"
@@ -129,13 +128,7 @@ void EditorForm::addBinding(const QString &name, FieldBinding *binding)
 
 bool EditorForm::guarded(const std::function<void()> &work)
 {
-    try {
-        work();
-        return true;
-    } catch (const AppError &e) {
-        m_dm->prompts()->error(e.message());
-        return false;
-    }
+    return EditRules::showingErrors(*m_dm->prompts(), work);
 }
 
 bool EditorForm::postRecord()

@@ -2,7 +2,6 @@
 
 #include "EditRules.h"
 #include "PickerCombo.h"
-#include "app/AppError.h"
 #include "app/CodeCombo.h"
 #include "app/DataSource.h"
 #include "app/DateText.h"
@@ -112,13 +111,20 @@ void FieldBinding::write()
 
 bool FieldBinding::guarded(const std::function<void()> &work)
 {
-    try {
-        work();
-        return true;
-    } catch (const AppError &e) {
-        m_dm->prompts()->error(e.message());
-        return false;
-    }
+    return EditRules::showingErrors(*m_dm->prompts(), work);
+}
+
+void FieldBinding::watchTyping(QLineEdit *edit)
+{
+    connect(edit, &QLineEdit::textEdited, this, [this, edit] {
+        const QString typed = edit->text();
+        const int cursor = edit->cursorPosition();
+        userChanged();
+        if (edit->text() != typed) {
+            edit->setText(typed);
+            edit->setCursorPosition(cursor);
+        }
+    });
 }
 
 bool FieldBinding::ownChange(const std::function<void()> &work)
@@ -151,16 +157,7 @@ void FieldBinding::onFocusChanged(QWidget *old, QWidget *now)
 LineEditBinding::LineEditBinding(TJ_dm1 *dm, DataSource *source, const QString &field, QLineEdit *edit)
     : FieldBinding(dm, source, field, edit)
 {
-    connect(edit, &QLineEdit::textEdited, this, [this] {
-        // Entering edit state may show the row again: keep what was typed where it was typed.
-        const QString typed = this->edit()->text();
-        const int cursor = this->edit()->cursorPosition();
-        userChanged();
-        if (this->edit()->text() != typed) {
-            this->edit()->setText(typed);
-            this->edit()->setCursorPosition(cursor);
-        }
-    });
+    watchTyping(edit);
     reload();
 }
 
@@ -284,12 +281,7 @@ ComboBinding::ComboBinding(TJ_dm1 *dm, DataSource *source, const QString &field,
     setItems(combo, fixedItems);
     connect(combo, &QComboBox::activated, this, [this] { userChanged(); });
     if (combo->isEditable())
-        connect(combo->lineEdit(), &QLineEdit::textEdited, this, [this] {
-            const QString typed = this->combo()->currentText();
-            userChanged();
-            if (this->combo()->currentText() != typed)
-                this->combo()->setEditText(typed);
-        });
+        watchTyping(combo->lineEdit());
     reload();
 }
 
@@ -392,12 +384,7 @@ TreeBinding::TreeBinding(TJ_dm1 *dm, DataSource *source, const QString &field, Q
         connect(picker, &PickerCombo::popupRequested, this, &TreeBinding::pick);
     if (combo->isEditable()) {
         combo->setInsertPolicy(QComboBox::NoInsert);
-        connect(combo->lineEdit(), &QLineEdit::textEdited, this, [this] {
-            const QString typed = this->combo()->currentText();
-            userChanged();
-            if (this->combo()->currentText() != typed)
-                this->combo()->setEditText(typed);
-        });
+        watchTyping(combo->lineEdit());
     }
     reload();
 }

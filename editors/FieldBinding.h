@@ -58,6 +58,9 @@ protected:
     virtual void show(const QString &text) = 0;
     // The field's text as a control shows it: dates "yyyy/M/d", other kinds as they read.
     QString fieldText() const;
+    // Typing into the edit (a line edit, or an editable combo's) is a user change; entering edit state,
+    // which may show the row again, keeps what was typed where it was typed.
+    void watchTyping(QLineEdit *edit);
     // Runs work on the dataset; an AppError is shown and false returned.
     bool guarded(const std::function<void()> &work);
     // Runs a change the control itself makes to the row (entering edit state, a code copied at once)

@@ -2,6 +2,7 @@
 // the totals, the required fields and the document buttons.
 
 #include "EditorFixture.h"
+#include "FormTesting.h"
 #include "editors/FieldBinding.h"
 #include "editors/J_common.h"
 #include "mainwindow/AchievementActions.h"
@@ -86,26 +87,6 @@ QLineEdit *edit(TJ_CommonForm *form, const QString &name)
     if (!e)
         qWarning("no edit %s", qPrintable(name));
     return e;
-}
-
-// Types into a bound edit as the user does: focus, select all, keys (Chinese ones too).
-void typeInto(QLineEdit *e, const QString &text)
-{
-    e->setFocus();
-    e->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(e, Qt::Key_Delete);
-    for (const QChar c : text) {
-        QTest::sendKeyEvent(QTest::Press, e, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, e, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
-// The user chooses a line of a drop-down list.
-void choose(QComboBox *combo, int index)
-{
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
 }
 
 void clickButton(TJ_CommonForm *form, const QString &name)

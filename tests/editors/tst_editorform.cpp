@@ -3,6 +3,7 @@
 // controls on one field, the title-series check.
 
 #include "EditorFixture.h"
+#include "FormTesting.h"
 #include "editors/ChildListPanel.h"
 #include "editors/ChildRowsModel.h"
 #include "editors/EditRules.h"
@@ -104,17 +105,6 @@ public:
     ChildListPanel *researchers;
 };
 
-void typeInto(QWidget *w, const QString &text)
-{
-    w->setFocus();
-    if (auto *e = qobject_cast<QLineEdit *>(w))
-        e->selectAll();
-    for (const QChar c : text) {
-        QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
 struct Setup
 {
     EditorFixture f;
@@ -199,8 +189,7 @@ void TestEditorForm::childListAddEditDelete()
         state = editor->editedTable()->state();
         typeInto(editor->control<QLineEdit>(QStringLiteral("姓名")), QStringLiteral("张三"));
         auto *sex = editor->control<QComboBox>(QStringLiteral("性别"));
-        sex->setCurrentIndex(sex->findText(QStringLiteral("男")));
-        emit sex->activated(sex->currentIndex());
+        choose(sex, sex->findText(QStringLiteral("男")));
         typeInto(editor->control<QComboBox>(QStringLiteral("序号"))->lineEdit(), QStringLiteral("16"));
         QTest::mouseClick(editor->SaveSBtn(), Qt::LeftButton);
         QTest::mouseClick(editor->CloseSBtn(), Qt::LeftButton);
