@@ -38,7 +38,8 @@ ChildListPanel::ChildListPanel(EditorForm *form, const ChildList &list, QWidget 
     : QWidget(parent), m_form(form), m_list(list)
 {
     auto *table = qobject_cast<Table *>(list.source->dataset());
-    Q_ASSERT(table);
+    if (!table)
+        qFatal("ChildListPanel: the child list's data source has no table");
     m_model = new ChildRowsModel(table, list.columns, this);
 
     auto *bar = new QHBoxLayout;

@@ -214,10 +214,12 @@ QWidget *EditorForm::addPage(QTabWidget *pages, const QString &title)
 
 void EditorForm::linkSecrecyLevel(const QString &classifiedCombo, const QString &levelCombo)
 {
-    m_secrecyLinks.append({classifiedCombo, levelCombo});
     auto *classified = qobject_cast<CodePairBinding *>(binding(classifiedCombo));
     auto *level = qobject_cast<CodePairBinding *>(binding(levelCombo));
-    Q_ASSERT(classified && level);
+    if (!classified || !level)
+        qFatal("linkSecrecyLevel: %s and %s are not code pairs of this form", qPrintable(classifiedCombo),
+               qPrintable(levelCombo));
+    m_secrecyLinks.append({classifiedCombo, levelCombo});
     connect(classified, &CodePairBinding::codeCopied, this, [this, level](int index) {
         level->combo()->setEnabled(index != 0);
         if (index != 0)

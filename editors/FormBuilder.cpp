@@ -187,7 +187,7 @@ FormGrid &FormGrid::stretchLastRow()
 
 FormGrid &FormGrid::place(QWidget *widget, int span)
 {
-    const int pairs = span <= 0 ? m_columns - (m_pair % m_columns) : span;
+    const int pairs = span <= 0 ? m_columns - m_pair : span;
     const auto [row, pair] = take(pairs);
     m_layout->addWidget(widget, row, 2 * pair, 1, 2 * pairs);
     return *this;
