@@ -49,9 +49,9 @@ struct Fixture
         dm->SearchSql = dm->BaseSql;
     }
     // Achievements of the working year "ID:流水号[d][a]" (d deleted, a appraised), then the list reloaded.
-    void add(const QString &spec, const QString &year = QStringLiteral("2005"))
+    void add(const QString &rows, const QString &year = QStringLiteral("2005"))
     {
-        for (const QString &item : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        for (const QString &item : rows.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
             const QStringList parts = item.split(QLatin1Char(':'));
             const QString flags = parts[1];
             const QString number = QString(flags).remove(QRegularExpression(QStringLiteral("[da]")));
