@@ -244,10 +244,42 @@ void Dataset::checkBrowseMode()
         throw AppError(QStringLiteral("数据集没有打开。"));
     if (!isEditing())
         return;
+    updateRecord();
     if (m_modified)
         post();
     else
         cancel();
+}
+
+QVariant Dataset::oldValue(int field) const
+{
+    if (field < 0 || field >= fieldCount())
+        throw AppError(QStringLiteral("字段序号 %1 超出范围。").arg(field));
+    if (m_state == DatasetState::Insert)
+        return {};
+    ensureCurrent();
+    if (!isActive() || !hasCurrentRow())
+        return {};
+    return storedValue(field);
+}
+
+void Dataset::addRecordWriter(const QObject *owner, std::function<void()> write)
+{
+    m_recordWriters.append({owner, std::move(write)});
+}
+
+void Dataset::removeRecordWriters(const QObject *owner)
+{
+    m_recordWriters.removeIf([owner](const auto &w) { return w.first == owner; });
+}
+
+void Dataset::updateRecord()
+{
+    if (!isEditing())
+        return;
+    const auto writers = m_recordWriters; // a writer may remove itself
+    for (const auto &w : writers)
+        w.second();
 }
 
 QVariant Dataset::storageValue(int field, const QVariant &v) const

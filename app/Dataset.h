@@ -9,6 +9,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
+
 class Connection;
 
 // What a column holds, read from its declared type.
@@ -98,6 +100,15 @@ public:
     bool isModified() const { return m_modified; }
     // Posts a pending change, or drops it when nothing was changed.
     void checkBrowseMode();
+    // The value the current row holds in the database while it is being edited; empty for a new row.
+    QVariant oldValue(int field) const;
+
+    // Bound controls keep what the user typed until the focus leaves them. Before a pending row is posted,
+    // or judged changed when a move ends the editing, updateRecord() asks each of them to write it. A
+    // writer that cannot (a date that does not read as one) throws AppError, and nothing is posted.
+    void addRecordWriter(const QObject *owner, std::function<void()> write);
+    void removeRecordWriters(const QObject *owner);
+    void updateRecord();
 
     // Converts a value to the form the field stores (text, integer, ISO date, REAL amount, 0/1); an empty
     // value becomes NULL. Throws AppError naming the field when the value cannot be read.
@@ -143,6 +154,7 @@ private:
     DatasetState m_state = DatasetState::Inactive;
     QStringList m_fieldNames;
     QVector<FieldKind> m_fieldKinds;
+    QVector<QPair<const QObject *, std::function<void()>>> m_recordWriters;
     mutable bool m_bof = true;
     mutable bool m_eof = true;
 };

@@ -328,6 +328,7 @@ void Table::post()
 {
     if (!isEditing())
         return;
+    updateRecord();
     sqlite3 *db = connection()->handle();
     if (m_master) {
         // A linked row always belongs to the master's achievement.

@@ -1,0 +1,228 @@
+#include "DocumentRules.h"
+
+#include "app/AppError.h"
+#include "app/J_dmA.h"
+#include "app/Statement.h"
+
+#include <sqlite3.h>
+
+namespace DocumentRules {
+
+QString documentTitle(DocumentKind kind)
+{
+    switch (kind) {
+    case DocumentKind::Application:
+        return QStringLiteral("科技成果鉴定申请表");
+    case DocumentKind::Certificate:
+        return QStringLiteral("科学技术成果鉴定证书");
+    case DocumentKind::Review:
+        return QStringLiteral("科技成果鉴定函审表");
+    case DocumentKind::Entrustment:
+        return QStringLiteral("澄岭省科学技术厅科技成果鉴定委托书");
+    }
+    return QString();
+}
+
+Table *documentTable(TJ_dm1 &dm, DocumentKind kind)
+{
+    switch (kind) {
+    case DocumentKind::Application:
+        return dm.at_sqb;
+    case DocumentKind::Certificate:
+        return dm.at_jdzs;
+    case DocumentKind::Review:
+        return dm.at_hsb;
+    case DocumentKind::Entrustment:
+        return dm.at_wts;
+    }
+    return nullptr;
+}
+
+QString precondition(TJ_dm1 &dm, DocumentKind kind)
+{
+    if (kind == DocumentKind::Application)
+        return QString();
+    const Table &sqb = *dm.at_sqb;
+    if (sqb.isEmpty())
+        return QStringLiteral("请先输入科技成果鉴定申请表！");
+    const bool needsForms = kind == DocumentKind::Entrustment || !dm.IsUserEdition();
+    if (!needsForms)
+        return QString();
+    const QString appraisalForm = sqb.text(QStringLiteral("鉴定形式"));
+    const QString organisationForm = sqb.text(QStringLiteral("组织形式"));
+    if (appraisalForm.isEmpty() || organisationForm.isEmpty())
+        return QStringLiteral("请先选择科技成果鉴定申请表中鉴定形式和组织形式！");
+    if (kind == DocumentKind::Review && appraisalForm != QLatin1String("2"))
+        return QStringLiteral("科技成果鉴定申请表中鉴定形式不是函审，不能输入科技成果鉴定函审表！");
+    if (kind == DocumentKind::Entrustment && organisationForm != QLatin1String("2"))
+        return QStringLiteral(
+            "科技成果鉴定申请表中组织形式不是委托，不能输入澄岭省科学技术厅科技成果鉴定委托书！");
+    return QString();
+}
+
+DocumentOpening begin(TJ_dm1 &dm, DocumentKind kind)
+{
+    DocumentOpening opening;
+    opening.kind = kind;
+    Table &doc = *documentTable(dm, kind);
+    if (!doc.isEmpty()) {
+        opening.caption = QStringLiteral("修改") + documentTitle(kind) + QStringLiteral("--");
+        return opening;
+    }
+    opening.isNew = true;
+    opening.caption = QStringLiteral("添加") + documentTitle(kind) + QStringLiteral("--");
+    doc.append(); // the ID comes from the achievement through the link
+    switch (kind) {
+    case DocumentKind::Application:
+        prefillApplication(dm);
+        break;
+    case DocumentKind::Certificate:
+        opening.copiedRows = prefillCertificate(dm);
+        break;
+    case DocumentKind::Review:
+        opening.copiedRows = prefillReview(dm);
+        break;
+    case DocumentKind::Entrustment:
+        prefillEntrustment(dm);
+        break;
+    }
+    return opening;
+}
+
+void finish(TJ_dm1 &dm, const DocumentOpening &opening)
+{
+    if (!opening.isNew || opening.copiedRows.isEmpty())
+        return;
+    const Table &doc = *documentTable(dm, opening.kind);
+    if (doc.isEditing() || !doc.isEmpty())
+        return; // the document was saved: its lists are its own now
+    QList<Table *> touched;
+    {
+        Transaction tx(dm.ac1->handle());
+        for (const auto &[table, recNo] : opening.copiedRows) {
+            Statement st(dm.ac1->handle(), QStringLiteral("delete from ") + table->tableName() +
+                                               QStringLiteral(" where RecNo=?"));
+            st.bind(1, recNo);
+            st.step();
+            if (!touched.contains(table))
+                touched << table;
+        }
+        tx.commit();
+    }
+    for (Table *t : touched)
+        t->refresh();
+}
+
+namespace {
+
+void copyField(const Dataset &from, const QString &fromField, Dataset &to, const QString &toField)
+{
+    to.setValue(toField, from.value(fromField));
+}
+
+// Copies the application's list rows of the achievement into a list of the new document, by the column
+// names the two lists share in their leading layout; all rows or none. Returns the new rows.
+QList<QPair<Table *, qint64>> copyListRows(TJ_dm1 &dm, const Table &from, Table &to,
+                                           const QStringList &fromColumns, const QStringList &toColumns)
+{
+    QList<QPair<Table *, qint64>> copied;
+    sqlite3 *db = dm.ac1->handle();
+    const QString id = dm.at_common->text(QStringLiteral("ID"));
+    {
+        Transaction tx(db);
+        Statement source(db, QStringLiteral("select ") + fromColumns.join(QLatin1Char(',')) +
+                                 QStringLiteral(" from ") + from.tableName() +
+                                 QStringLiteral(" where ID=? order by rowid"));
+        source.bind(1, id);
+        QStringList marks(toColumns.size() + 1, QStringLiteral("?"));
+        Statement insert(db, QStringLiteral("insert into ") + to.tableName() + QStringLiteral(" (ID,") +
+                                 toColumns.join(QLatin1Char(',')) + QStringLiteral(") values (") +
+                                 marks.join(QLatin1Char(',')) + QStringLiteral(")"));
+        while (source.step()) {
+            insert.reset();
+            insert.bind(1, id);
+            for (int c = 0; c < fromColumns.size(); ++c)
+                insert.bind(c + 2, source.value(c));
+            insert.step();
+            copied.append({&to, sqlite3_last_insert_rowid(db)});
+        }
+        tx.commit();
+    }
+    to.refresh();
+    return copied;
+}
+
+QStringList names(const char *spaceSeparated)
+{
+    return QString::fromUtf8(spaceSeparated).split(QLatin1Char(' '));
+}
+
+} // namespace
+
+void prefillApplication(TJ_dm1 &dm)
+{
+    const Table &common = *dm.at_common;
+    Table &sqb = *dm.at_sqb;
+    for (const QString &f : names("成果名称 研究起始时间 研究终止时间"))
+        copyField(common, f, sqb, f);
+    for (const QString &suffix :
+         names("单位名称 隶属省部_代码 隶属省部_名称 所在地区_代码 所在地区_名称 单位属性 联系人 "
+               "邮政编码 联系电话1 联系电话2 通信地址"))
+        copyField(common, QStringLiteral("成果第一完成单位_") + suffix, sqb,
+                  QStringLiteral("申请鉴定单位_") + suffix);
+    for (const QString &f : names("任务来源 成果有无密级 密级"))
+        copyField(common, f, sqb, f);
+    copyField(common, QStringLiteral("组织鉴定单位名称"), sqb, QStringLiteral("申请组织鉴定单位"));
+}
+
+QList<QPair<Table *, qint64>> prefillCertificate(TJ_dm1 &dm)
+{
+    const Table &sqb = *dm.at_sqb;
+    Table &jdzs = *dm.at_jdzs;
+    if (!dm.IsUserEdition()) {
+        bool ok = false;
+        const int form = sqb.text(QStringLiteral("组织形式")).trimmed().toInt(&ok);
+        const QString year = dm.WorkingYear();
+        if (ok && form == 1)
+            jdzs.setValue(QStringLiteral("鉴定证书编号"),
+                          QStringLiteral("澄科鉴字[") + year + QStringLiteral("]第") +
+                              sqb.text(QStringLiteral("主持鉴定编号")) + QStringLiteral("号"));
+        else if (ok && form == 2)
+            jdzs.setValue(QStringLiteral("鉴定证书编号"),
+                          QStringLiteral("澄科鉴委字[") + year + QStringLiteral("]第") +
+                              sqb.text(QStringLiteral("委托鉴定编号")) + QStringLiteral("号"));
+    }
+    copyField(*dm.at_common, QStringLiteral("成果名称"), jdzs, QStringLiteral("成果名称"));
+    auto copied = copyListRows(dm, *dm.at_sqb_wcdw, *dm.at_jdzs_wcdw, names("序号 单位名称"),
+                               names("序号 完成单位名称"));
+    copied += copyListRows(dm, *dm.at_sqb_ren, *dm.at_jdzs_ren,
+                           names("序号 姓名 性别 出生年月 技术职称 文化程度学位 工作单位 对成果创造性贡献"),
+                           names("序号 姓名 性别 出生年月 技术职称 文化程度 工作单位 对成果创造性贡献"));
+    return copied;
+}
+
+QList<QPair<Table *, qint64>> prefillReview(TJ_dm1 &dm)
+{
+    const Table &common = *dm.at_common;
+    Table &hsb = *dm.at_hsb;
+    copyField(common, QStringLiteral("成果名称"), hsb, QStringLiteral("成果名称"));
+    copyField(common, QStringLiteral("组织鉴定单位名称"), hsb, QStringLiteral("组织鉴定单位"));
+    return copyListRows(dm, *dm.at_sqb_wcdw, *dm.at_hsb_wcdw, names("序号 单位名称"), names("序号 单位名称"));
+}
+
+void prefillEntrustment(TJ_dm1 &dm)
+{
+    const Table &common = *dm.at_common;
+    Table &wts = *dm.at_wts;
+    wts.setValue(QStringLiteral("澄科鉴委字"),
+                 QStringLiteral("澄科鉴委字[") + dm.WorkingYear() + QStringLiteral("]第") +
+                     dm.at_sqb->text(QStringLiteral("委托鉴定编号")) + QStringLiteral("号"));
+    copyField(common, QStringLiteral("成果名称"), wts, QStringLiteral("项目名称"));
+    copyField(common, QStringLiteral("任务来源"), wts, QStringLiteral("任务来源"));
+    copyField(common, QStringLiteral("项目计划编号"), wts, QStringLiteral("计划类别及编号"));
+    copyField(common, QStringLiteral("研究起始时间"), wts, QStringLiteral("起始时间"));
+    copyField(common, QStringLiteral("研究终止时间"), wts, QStringLiteral("终止时间"));
+    copyField(common, QStringLiteral("成果第一完成单位_单位名称"), wts, QStringLiteral("项目承担单位"));
+}
+
+} // namespace DocumentRules

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class TJ_dm1;
+
+// What the list windows (the main window, the recycle bin, the unappraised list) do to achievements,
+// without the windows: adding, editing, deleting into the recycle bin, restoring, purging, and the
+// hand-over of the list query between windows. Every message goes through the data module's prompts;
+// engine errors are thrown as AppError for the window to show.
+//
+// Adding and editing open the common-data form between a begin and a finish step:
+//   auto add = AchievementActions::beginAdd(dm);      // a new Common row, pending
+//   ... TJ_CommonForm with the caption "添加科技成果--" + its own, shown modally ...
+//   AchievementActions::finishAdd(dm, add);           // the list reloaded, the right row current
+namespace AchievementActions {
+
+// The list of the recycle bin and of the unappraised window for a working year.
+QString recycleListSql(const QString &year);
+QString unappraisedListSql(const QString &year);
+
+// Reloads the list with BaseSql and makes current the first of the IDs found (letter case ignored), or the
+// first row.
+void reloadList(TJ_dm1 &dm, const QStringList &preferredIds = {});
+
+struct AddStart
+{
+    QString newId;
+    QString rememberedId; // the list's current row when adding began; empty for an empty list
+    int number = 0;       // the 流水号 given to the new row
+};
+// Remembers the list's current row, takes the next 流水号 of the working year and appends a Common row
+// (not posted) with a new ID, the working year and that number.
+AddStart beginAdd(TJ_dm1 &dm);
+// After the form closed: the list reloaded, the new achievement current when it was saved, else the
+// remembered one, else the first row.
+void finishAdd(TJ_dm1 &dm, const AddStart &start);
+
+// The checks before the common-data form opens on the list's current row: a beep and
+// "修改操作失败，原因可能是表中无数据记录。" for an empty list or an ID no longer in Common. On success
+// Common stands on the achievement and its ID is returned; otherwise empty text.
+QString beginEdit(TJ_dm1 &dm);
+// After the form closed: the list reloaded with the edited achievement current, or the first row.
+void finishEdit(TJ_dm1 &dm, const QString &id);
+
+// Moves the list's current achievement into the recycle bin after asking; its rows stay untouched. The
+// list is reloaded with the first row current. Returns whether it was deleted.
+bool deleteCurrent(TJ_dm1 &dm);
+// Takes the list's current achievement out of the recycle bin after asking.
+bool restoreCurrent(TJ_dm1 &dm);
+// Deletes the list's current achievement from all twelve tables after asking; nothing of it can be
+// restored afterwards.
+bool purgeCurrent(TJ_dm1 &dm);
+// The purge itself: the achievement's rows go from the twelve tables, lists before their documents and
+// Common last, in one transaction, so a failure leaves every row in place.
+void purgeAchievement(TJ_dm1 &dm, const QString &id);
+// The twelve delete statements of a purge, in their order.
+QStringList purgeStatements(const QString &id);
+
+// A list window borrows the list query: it remembers the current row and the two SQL texts, gives
+// BaseSql and SearchSql its own list and runs it; when it closes it gives them back.
+struct ListHandover
+{
+    QString currentId;
+    QString baseSql;
+    QString searchSql;
+};
+ListHandover takeOverList(TJ_dm1 &dm, const QString &baseSql);
+void handBackList(TJ_dm1 &dm, const ListHandover &saved);
+
+} // namespace AchievementActions
