@@ -7,8 +7,11 @@
 #include "editors/ChildRowsModel.h"
 #include "editors/J_hsb.h"
 #include "editors/J_hsb_hszj.h"
+#include "editors/J_hsb_wcdw.h"
 
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -73,6 +76,8 @@ private slots:
     void selectionPicksTheCurrentExpert();
     void openedFromTheCommonData_data();
     void openedFromTheCommonData();
+    void fitsTheScreen_data();
+    void fitsTheScreen();
 };
 
 void TestHsbForm::listsSaveTheRecordFirst_data()
@@ -179,7 +184,8 @@ void TestHsbForm::expertTitleSeries()
         typeInto(titles->lineEdit(), title);
         typeInto(editor->control<QLineEdit>(QStringLiteral("函审专家姓名")), QStringLiteral("张三"));
         saved = editor->SaveSBtnClick();
-        focusOnTitle = titles->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == titles;
+        focusOnTitle =
+            titles->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == titles;
     });
     QCOMPARE(saved, !refused);
     QCOMPARE(focusOnTitle, refused);
@@ -352,6 +358,38 @@ void TestHsbForm::openedFromTheCommonData()
     QCOMPARE(f.count(QStringLiteral("select count(*) from hsb_wcdw")), 2); // copied once
     QVERIFY(f.prompts.log.isEmpty());
     common->close();
+}
+
+void TestHsbForm::fitsTheScreen_data()
+{
+    QTest::addColumn<int>("form");
+    QTest::newRow("review form") << 0;
+    QTest::newRow("unit") << 1;
+    QTest::newRow("expert") << 2;
+}
+
+// At 1366×768 each form shows whole, every label and group title whole.
+void TestHsbForm::fitsTheScreen()
+{
+    QFETCH(int, form);
+    Review r(2);
+    EditorForm *shown = r.form;
+    if (form > 0) {
+        shown = form == 1 ? static_cast<EditorForm *>(new TJ_hsb_wcdwForm(r.f.dm.get()))
+                          : static_cast<EditorForm *>(new TJ_hsb_hszjForm(r.f.dm.get()));
+        showActive(shown, QStringLiteral("修改："));
+    }
+    QVERIFY(shown->width() <= 1366 && shown->height() <= 768 - 60);
+    QVERIFY(shown->minimumSizeHint().width() <= shown->width());
+    QVERIFY(shown->minimumSizeHint().height() <= shown->height());
+    for (const QLabel *label : shown->findChildren<QLabel *>())
+        if (label->isVisible())
+            QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
+    for (const QGroupBox *box : shown->findChildren<QGroupBox *>())
+        QVERIFY2(box->width() >= box->fontMetrics().horizontalAdvance(box->title()) + 16,
+                 qPrintable(box->title()));
+    if (shown != r.form)
+        shown->close();
 }
 
 QTEST_MAIN(TestHsbForm)
