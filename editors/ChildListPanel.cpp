@@ -96,6 +96,7 @@ ChildListPanel::ChildListPanel(EditorForm *form, const ChildList &list, QWidget 
                 m_form->guarded([&] { table->moveTo(now.row() + 1); });
             });
     connect(m_model, &ChildRowsModel::currentRowChanged, this, &ChildListPanel::showCurrentRow);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &ChildListPanel::fitColumns);
     connect(m_grid, &QTableView::doubleClicked, this, &ChildListPanel::editRow);
 
     auto *layout = new QVBoxLayout(this);
@@ -109,6 +110,15 @@ ChildListPanel::ChildListPanel(EditorForm *form, const ChildList &list, QWidget 
         layout->addWidget(m_grid, 1);
     }
     showCurrentRow(m_model->currentRow());
+    fitColumns();
+}
+
+void ChildListPanel::fitColumns()
+{
+    // A list holds a few rows: every column as wide as its title and values, a long text within bounds.
+    m_grid->resizeColumnsToContents();
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        m_grid->setColumnWidth(c, qMin(m_grid->columnWidth(c), 300));
 }
 
 void ChildListPanel::showCurrentRow(int row)

@@ -49,6 +49,7 @@ public:
 
 private:
     void showCurrentRow(int row);
+    void fitColumns();
 
     EditorForm *m_form;
     ChildList m_list;

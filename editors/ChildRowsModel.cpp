@@ -88,7 +88,13 @@ QVariant ChildRowsModel::headerData(int section, Qt::Orientation orientation, in
 {
     if (role != Qt::DisplayRole)
         return {};
-    if (orientation == Qt::Horizontal)
-        return m_columns.value(section);
+    if (orientation == Qt::Horizontal) {
+        // Long names such as 专家所在单位_隶属省部_代码 take two lines, as in the main list.
+        QString title = m_columns.value(section);
+        const qsizetype part = title.indexOf(QLatin1Char('_'));
+        if (part > 0)
+            title[part] = QLatin1Char('\n');
+        return title;
+    }
     return section + 1;
 }

@@ -1,5 +1,8 @@
 #include "DocumentEditors.h"
 
+#include "J_hsb.h"
+#include "J_wts.h"
+
 EditorForm *createDocumentEditor(DocumentKind kind, TJ_dm1 *dm, QWidget *parent)
 {
     Q_UNUSED(dm);
@@ -12,10 +15,10 @@ EditorForm *createDocumentEditor(DocumentKind kind, TJ_dm1 *dm, QWidget *parent)
         return nullptr; // TJ_jdzsForm
 
     case DocumentKind::Review:
-        return nullptr; // TJ_hsbForm
+        return new TJ_hsbForm(dm, parent);
 
     case DocumentKind::Entrustment:
-        return nullptr; // TJ_wtsForm
+        return new TJ_wtsForm(dm, parent);
     }
     return nullptr;
 }

@@ -126,6 +126,16 @@ void EditorForm::addBinding(const QString &name, FieldBinding *binding)
     m_bindings.insert(name, binding);
 }
 
+void EditorForm::mirror(const QString &first, const QString &second)
+{
+    FieldBinding *a = binding(first);
+    FieldBinding *b = binding(second);
+    if (!a || !b)
+        qFatal("mirror: %s or %s is no control of this form", qPrintable(first), qPrintable(second));
+    a->mirrorTo(b);
+    b->mirrorTo(a);
+}
+
 bool EditorForm::guarded(const std::function<void()> &work)
 {
     return EditRules::showingErrors(*m_dm->prompts(), work);

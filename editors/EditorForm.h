@@ -59,6 +59,9 @@ public:
     FieldBinding *binding(const QString &name) const { return m_bindings.value(name); }
     const QHash<QString, FieldBinding *> &bindings() const { return m_bindings; }
     template <class W> W *control(const QString &name) const { return findChild<W *>(name); }
+    // Two controls on one field, by their names, kept in step on screen both ways: what the user enters
+    // in either shows at once in the other (FieldBinding::mirrorTo).
+    void mirror(const QString &first, const QString &second);
 
     // --- the shared handlers --------------------------------------------------------------------------
     // Save: the form's checks, then the post. True when nothing is left pending.

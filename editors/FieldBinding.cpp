@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -124,7 +125,35 @@ void FieldBinding::watchTyping(QLineEdit *edit)
             edit->setText(typed);
             edit->setCursorPosition(cursor);
         }
+        emit edited();
     });
+}
+
+void FieldBinding::mirrorTo(FieldBinding *other)
+{
+    const bool edits = qobject_cast<QLineEdit *>(m_control) && qobject_cast<QLineEdit *>(other->control());
+    const bool combos = qobject_cast<QComboBox *>(m_control) && qobject_cast<QComboBox *>(other->control());
+    if (!(edits || combos) || other->field().compare(m_field, Qt::CaseInsensitive) != 0)
+        qFatal("mirrorTo: %s and %s are not two edits or two combos on one field", qPrintable(m_field),
+               qPrintable(other->field()));
+    connect(this, &FieldBinding::edited, other, [this, other] { other->showLike(m_control); });
+}
+
+void FieldBinding::showLike(const QWidget *source)
+{
+    m_showing = true;
+    if (auto *to = qobject_cast<QLineEdit *>(m_control)) {
+        const QString text = static_cast<const QLineEdit *>(source)->text();
+        if (to->text() != text)
+            to->setText(text);
+    } else if (auto *to = qobject_cast<QComboBox *>(m_control)) {
+        const auto *from = static_cast<const QComboBox *>(source);
+        if (to->currentIndex() != from->currentIndex())
+            to->setCurrentIndex(from->currentIndex());
+        if (to->isEditable() && to->currentText() != from->currentText())
+            to->setEditText(from->currentText());
+    }
+    m_showing = false;
 }
 
 bool FieldBinding::ownChange(const std::function<void()> &work)
@@ -233,6 +262,7 @@ MemoBinding::MemoBinding(TJ_dm1 *dm, DataSource *source, const QString &field, Q
             memo->setPlainText(typed);
             memo->setTextCursor(cursor);
         }
+        emit edited();
     });
     reload();
 }
@@ -279,7 +309,10 @@ ComboBinding::ComboBinding(TJ_dm1 *dm, DataSource *source, const QString &field,
 {
     combo->setInsertPolicy(QComboBox::NoInsert);
     setItems(combo, fixedItems);
-    connect(combo, &QComboBox::activated, this, [this] { userChanged(); });
+    connect(combo, &QComboBox::activated, this, [this] {
+        userChanged();
+        emit edited();
+    });
     if (combo->isEditable())
         watchTyping(combo->lineEdit());
     reload();
@@ -333,10 +366,12 @@ CodePairBinding::CodePairBinding(TJ_dm1 *dm, DataSource *source, const QString &
         chosen.items << this->combo()->itemText(index);
         chosen.select(0);
         // The line stays as chosen: showing the code again would pick the first line beginning with it.
-        if (ownChange([&] { TJ_dm1::CopyCodeToEdit(chosen, *ds, this->field()); }))
+        if (ownChange([&] { TJ_dm1::CopyCodeToEdit(chosen, *ds, this->field()); })) {
             emit codeCopied(index);
-        else
+            emit edited();
+        } else {
             reload();
+        }
     });
     reload();
 }
@@ -443,7 +478,10 @@ OptionGroupBinding::OptionGroupBinding(TJ_dm1 *dm, DataSource *source, const QSt
         layout->addWidget(button);
         m_values << choices.at(i).section(QLatin1Char('.'), 0, 0);
     }
-    connect(m_buttons, &QButtonGroup::idClicked, this, [this] { userChanged(); });
+    connect(m_buttons, &QButtonGroup::idClicked, this, [this] {
+        userChanged();
+        emit edited();
+    });
     reload();
 }
 

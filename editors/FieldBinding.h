@@ -48,9 +48,20 @@ public:
     void reload();
     // Fills the control's list from the code lists (when it has one) and shows the field: FormShow.
     virtual void fill() {}
+    // Keeps another control on the same field in step on screen: what the user enters here (each
+    // keystroke, each choice) shows there at once, before the field has it. Only the user's own changes
+    // are passed on and a control already showing the same is left alone, so a pair never echoes; what
+    // reaches the field reaches both anyway. Line edits (text, dates) and combos (lists, code lines).
+    void mirrorTo(FieldBinding *other);
+
+signals:
+    // The user changed the control (typed, chose): after the row went into edit state, and for a code
+    // line after its code was copied.
+    void edited();
 
 protected:
-    // The user changed the control: edit state, and the value waits.
+    // The user changed the control: edit state, and the value waits. The caller emits edited() once the
+    // control shows what the user entered.
     void userChanged();
     // What to write into the field.
     virtual QVariant enteredValue() const = 0;
@@ -73,6 +84,8 @@ private:
     void attachDataset();
     void onFocusChanged(QWidget *old, QWidget *now);
     bool holds(const QWidget *w) const;
+    // Shows what another control on the same field shows, as a showing (nothing waits).
+    void showLike(const QWidget *source);
 
     TJ_dm1 *m_dm;
     DataSource *m_source;

@@ -287,6 +287,12 @@ QWidget *FormGrid::createControl(const Field &f, QString &name)
     return nullptr;
 }
 
+QWidget *FormGrid::create(const Field &f)
+{
+    QString name;
+    return createControl(f, name);
+}
+
 FormGrid &FormGrid::operator<<(const Field &f)
 {
     QString name;

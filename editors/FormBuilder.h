@@ -87,6 +87,10 @@ public:
     FormGrid(EditorForm *form, DataSource *source, QWidget *host, int columns);
 
     FormGrid &operator<<(const Field &field);
+    // Creates, names, binds and registers a field's control in the host without placing it, for a free
+    // layout (a letter's running text); the label is the caller's. A date field comes as one widget
+    // holding its edit and calendar button.
+    QWidget *create(const Field &field);
     // A group box over `span` pairs of this grid (0: the rest of the row) with a grid of its own.
     FormGrid group(const QString &title, int columns, int span = 0);
     // Any widget (a child list, a note) over `span` pairs (0: the rest of the row).
