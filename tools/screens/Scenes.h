@@ -55,3 +55,4 @@ struct Scene
 std::vector<Scene> mainWindowScenes();
 std::vector<Scene> pickerScenes();
 std::vector<Scene> aboutScenes();
+std::vector<Scene> applicationAndCertificateScenes();
