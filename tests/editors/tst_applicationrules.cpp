@@ -9,9 +9,9 @@
 namespace {
 
 // Another achievement with an application: "年度,主持鉴定编号,委托鉴定编号[,deleted]" ("-" for none).
-void addOther(EditorFixture &f, int n, const QString &spec)
+void addOther(EditorFixture &f, int n, const QString &row)
 {
-    const QStringList parts = spec.split(QLatin1Char(','));
+    const QStringList parts = row.split(QLatin1Char(','));
     const auto number = [](const QString &p) { return p == QLatin1String("-") ? QStringLiteral("NULL") : p; };
     const QString id = QStringLiteral("O%1").arg(n);
     const QString form = parts[1] != QLatin1String("-") ? QStringLiteral("'1'") : QStringLiteral("'2'");
