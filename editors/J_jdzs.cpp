@@ -135,7 +135,7 @@ TJ_jdzsForm::TJ_jdzsForm(TJ_dm1 *dm, QWidget *parent)
     // The pages in the order of the printed certificate.
     layOutBasics(addPage(m_pages, QStringLiteral("基本情况")));
     layOutChildLists();
-    m_pages->addTab(unitsPage(), QStringLiteral("科技成果完成单位情况"));
+    m_pages->addTab(m_units, QStringLiteral("科技成果完成单位情况"));
     memoPage(this, m_pages, QStringLiteral("简要技术说明及主要技术性能指标"));
     memoPage(this, m_pages, QStringLiteral("推广应用前景与措施"));
     memoPage(this, m_pages, QStringLiteral("主要技术文件目录及来源"));
@@ -214,7 +214,7 @@ void TJ_jdzsForm::layOutBasics(QWidget *page)
     g.place(registry);
 
     auto *note = new QLabel(CertificateRules::incompleteMessage(), page);
-    note->setObjectName(QStringLiteral("note"));
+    note->setObjectName(QStringLiteral("basicsNote"));
     note->setWordWrap(true);
     note->setStyleSheet(QStringLiteral("QLabel { color: blue; }"));
     g.place(note);
@@ -236,35 +236,21 @@ void TJ_jdzsForm::layOutOpinions(QWidget *page)
     signedAndDated(organised, organiser, QStringLiteral("zzjddwyjrqDBEdt"), QStringLiteral("zzjddwyjrqsb"));
 }
 
-QWidget *TJ_jdzsForm::unitsPage()
-{
-    auto *page = new QWidget(m_pages);
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_units->setParent(page);
-    layout->addWidget(m_units, 1);
-    auto *note = new QLabel(unitsNote().join(QLatin1Char('\n')), page);
-    note->setObjectName(QStringLiteral("unitsNote"));
-    note->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(note);
-    return page;
-}
-
 void TJ_jdzsForm::layOutChildLists()
 {
     TJ_dm1 *data = dm();
-    m_units =
-        new ChildListPanel(this, ChildList{data->ds_jdzs_wcdw,
-                                           {QStringLiteral("序号"), QStringLiteral("完成单位名称"),
-                                            QStringLiteral("下属机构名称"), QStringLiteral("邮政编码"),
-                                            QStringLiteral("所在省市代码"), QStringLiteral("详细通信地址"),
-                                            QStringLiteral("隶属省部"), QStringLiteral("单位属性")},
-                                           QStringLiteral("完成单位名称"),
-                                           [data](QWidget *p) { return new TJ_jdzs_wcdwForm(data, p); },
-                                           false,
-                                           QStringLiteral("SpeedButton1"),
-                                           QStringLiteral("SpeedButton8"),
-                                           QStringLiteral("SpeedButton7")});
+    ChildList units{data->ds_jdzs_wcdw,
+                    {QStringLiteral("序号"), QStringLiteral("完成单位名称"), QStringLiteral("下属机构名称"),
+                     QStringLiteral("邮政编码"), QStringLiteral("所在省市代码"),
+                     QStringLiteral("详细通信地址"), QStringLiteral("隶属省部"), QStringLiteral("单位属性")},
+                    QStringLiteral("完成单位名称"),
+                    [data](QWidget *p) { return new TJ_jdzs_wcdwForm(data, p); },
+                    false,
+                    QStringLiteral("SpeedButton1"),
+                    QStringLiteral("SpeedButton8"),
+                    QStringLiteral("SpeedButton7")};
+    units.note = unitsNote().join(QLatin1Char('\n'));
+    m_units = new ChildListPanel(this, units);
 
     m_researchers = new ChildListPanel(
         this, ChildList{data->ds_jdzs_ren,

@@ -29,9 +29,8 @@ public:
 private:
     void layOutBasics(QWidget *page);
     void layOutOpinions(QWidget *page);
-    // The three lists; the units on a page of their own with the note under the grid.
+    // The three lists; the units with their note under the grid.
     void layOutChildLists();
-    QWidget *unitsPage();
 
     QTabWidget *m_pages;
     QTabWidget *m_opinions = nullptr;

@@ -10,7 +10,6 @@
 #include "app/J_dmA.h"
 
 #include <QGridLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -82,19 +81,6 @@ QStringList instructions()
     };
 }
 
-// A child list on a page, with a note under it when there is one.
-QWidget *listPage(ChildListPanel *list, const QString &note)
-{
-    auto *page = new QWidget;
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(4, 4, 4, 4);
-    list->setParent(page);
-    layout->addWidget(list, 1);
-    if (!note.isEmpty())
-        layout->addWidget(new QLabel(note, page));
-    return page;
-}
-
 } // namespace
 
 TJ_sqbForm::TJ_sqbForm(TJ_dm1 *dm, QWidget *parent)
@@ -109,19 +95,19 @@ TJ_sqbForm::TJ_sqbForm(TJ_dm1 *dm, QWidget *parent)
     FormGrid(this, DataSource1(), addPage(m_pages, QStringLiteral("技术资料目录")), 1)
         << memo(QStringLiteral("技术资料目录"), QStringLiteral("技术资料目录"));
 
-    m_researchers = new ChildListPanel(
-        this, ChildList{dm->ds_sqb_ren,
-                        {QStringLiteral("序号"), QStringLiteral("姓名"), QStringLiteral("性别"),
-                         QStringLiteral("出生年月"), QStringLiteral("技术职称"),
-                         QStringLiteral("文化程度学位"), QStringLiteral("工作单位")},
-                        QStringLiteral("姓名"),
-                        [dm](QWidget *p) { return new TJ_sqb_RenForm(dm, p); },
-                        false,
-                        QStringLiteral("SpeedButton12"),
-                        QStringLiteral("SpeedButton14"),
-                        QStringLiteral("SpeedButton13")});
-    m_pages->addTab(listPage(m_researchers, QStringLiteral("    注：主要研制人员超过15人可加附页")),
-                    QStringLiteral("主要研制人员名单"));
+    ChildList researchers{dm->ds_sqb_ren,
+                          {QStringLiteral("序号"), QStringLiteral("姓名"), QStringLiteral("性别"),
+                           QStringLiteral("出生年月"), QStringLiteral("技术职称"),
+                           QStringLiteral("文化程度学位"), QStringLiteral("工作单位")},
+                          QStringLiteral("姓名"),
+                          [dm](QWidget *p) { return new TJ_sqb_RenForm(dm, p); },
+                          false,
+                          QStringLiteral("SpeedButton12"),
+                          QStringLiteral("SpeedButton14"),
+                          QStringLiteral("SpeedButton13")};
+    researchers.note = QStringLiteral("    注：主要研制人员超过15人可加附页");
+    m_researchers = new ChildListPanel(this, researchers);
+    m_pages->addTab(m_researchers, QStringLiteral("主要研制人员名单"));
     m_units = new ChildListPanel(this, ChildList{dm->ds_sqb_wcdw,
                                                  {QStringLiteral("序号"), QStringLiteral("单位名称")},
                                                  QStringLiteral("单位名称"),
@@ -130,7 +116,7 @@ TJ_sqbForm::TJ_sqbForm(TJ_dm1 *dm, QWidget *parent)
                                                  QStringLiteral("SpeedButton1"),
                                                  QStringLiteral("SpeedButton3"),
                                                  QStringLiteral("SpeedButton2")});
-    m_pages->addTab(listPage(m_units, QString()), QStringLiteral("完成单位"));
+    m_pages->addTab(m_units, QStringLiteral("完成单位"));
     layOutOpinions(addPage(m_pages, QStringLiteral("单位意见")));
 
     setInstructions(instructions());

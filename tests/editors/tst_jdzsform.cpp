@@ -313,6 +313,15 @@ void TestJdzsForm::applicationToCertificate()
 void TestJdzsForm::fitsTheScreen()
 {
     Setup s;
+    // The notes: in blue on "基本情况", line by line under the units.
+    auto *note = s.form->findChild<QLabel *>(QStringLiteral("basicsNote"));
+    QCOMPARE(QLatin1String("message: ") + note->text(), incomplete);
+    QCOMPARE(note->palette().color(QPalette::WindowText), QColor(Qt::blue));
+    const QStringList unitsNote =
+        s.form->units()->findChild<QLabel *>(QStringLiteral("note"))->text().split(QLatin1Char('\n'));
+    QCOMPARE(unitsNote.size(), 7);
+    QVERIFY(unitsNote.first().startsWith(QStringLiteral("注：1、完成单位序号超过8个可加附页。")));
+    QCOMPARE(unitsNote.at(5), QStringLiteral("       重隶属关系，请按主要的隶属关系填写。"));
     QTabWidget *pages = s.form->PageControl4();
     for (int page = 0; page < pages->count(); ++page) {
         pages->setCurrentIndex(page);

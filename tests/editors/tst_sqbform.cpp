@@ -180,6 +180,8 @@ void TestSqbForm::childLists()
              QStringLiteral("A16王五") + s.form->researchers()->model()->index(0, 5).data().toString());
     QCOMPARE(s.form->researchers()->model()->index(0, 1).data().toString(), QStringLiteral("王五"));
     QCOMPARE(s.form->units()->model()->index(0, 1).data().toString(), QStringLiteral("澄岭大学"));
+    QCOMPARE(s.form->researchers()->findChild<QLabel *>(QStringLiteral("note"))->text(),
+             QStringLiteral("    注：主要研制人员超过15人可加附页"));
 
     // 删除 on the units: the name in the question, the row gone.
     s.f.prompts.confirmAnswers << true;
