@@ -109,6 +109,12 @@ ChildListPanel::ChildListPanel(EditorForm *form, const ChildList &list, QWidget 
         layout->addLayout(bar);
         layout->addWidget(m_grid, 1);
     }
+    if (!list.note.isEmpty()) {
+        auto *note = new QLabel(list.note, this);
+        note->setObjectName(QStringLiteral("note"));
+        note->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        layout->addWidget(note);
+    }
     showCurrentRow(m_model->currentRow());
     fitColumns();
 }

@@ -24,6 +24,7 @@ struct ChildList
     QString editButton = QStringLiteral("editBtn");
     QString deleteButton = QStringLiteral("deleteBtn");
     bool barBelowGrid = false;
+    QString note = {}; // read-only lines under the list ("注：…"), none when empty
 };
 
 // The child list on its page: a navigator (first, prior, next, last), the read-only "当前记录" of the

@@ -1,18 +1,18 @@
 #include "DocumentEditors.h"
 
 #include "J_hsb.h"
+#include "J_jdzs.h"
+#include "J_sqb.h"
 #include "J_wts.h"
 
 EditorForm *createDocumentEditor(DocumentKind kind, TJ_dm1 *dm, QWidget *parent)
 {
-    Q_UNUSED(dm);
-    Q_UNUSED(parent);
     switch (kind) {
     case DocumentKind::Application:
-        return nullptr; // TJ_sqbForm
+        return new TJ_sqbForm(dm, parent);
 
     case DocumentKind::Certificate:
-        return nullptr; // TJ_jdzsForm
+        return new TJ_jdzsForm(dm, parent);
 
     case DocumentKind::Review:
         return new TJ_hsbForm(dm, parent);

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -33,6 +34,28 @@ QToolButton *barButton(QWidget *parent, const QString &text, const QString &obje
     }
     return b;
 }
+
+// A tab bar whose page names may take two lines (a "\n" in the name): the tabs are as high as the
+// most lines, so a page control with many long names still shows every tab side by side.
+class PageTabBar : public QTabBar
+{
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    QSize tabSizeHint(int index) const override
+    {
+        QSize size = QTabBar::tabSizeHint(index);
+        size.rheight() += int(tabText(index).count(QLatin1Char('\n'))) * fontMetrics().lineSpacing();
+        return size;
+    }
+};
+
+class PageControl : public QTabWidget
+{
+public:
+    explicit PageControl(QWidget *parent) : QTabWidget(parent) { setTabBar(new PageTabBar(this)); }
+};
 
 } // namespace
 
@@ -157,6 +180,17 @@ bool EditorForm::refuse(const QString &message, QWidget *focus)
     return false;
 }
 
+bool EditorForm::postCheckingTitle(const QString &titleCombo)
+{
+    auto *title = control<QComboBox>(titleCombo);
+    if (!title)
+        qFatal("postCheckingTitle: %s is not a combo of this form", qPrintable(titleCombo));
+    QString complaint;
+    if (!guarded([&] { complaint = EditRules::titleSeriesComplaint(*m_dm, title->currentText()); }))
+        return false;
+    return complaint.isEmpty() ? postRecord() : refuse(complaint, title);
+}
+
 bool EditorForm::SaveSBtnClick()
 {
     return postRecord();
@@ -202,7 +236,7 @@ void EditorForm::savesOnPageChange(QTabWidget *pages)
 
 QTabWidget *EditorForm::addPageControl(const QString &objectName, bool savesOnChange)
 {
-    auto *pages = new QTabWidget(m_body);
+    auto *pages = new PageControl(m_body);
     pages->setObjectName(objectName);
     auto *layout = qobject_cast<QVBoxLayout *>(m_body->layout());
     if (!layout) {
@@ -220,6 +254,14 @@ QWidget *EditorForm::addPage(QTabWidget *pages, const QString &title)
     auto *page = new QWidget(pages);
     pages->addTab(page, title);
     return page;
+}
+
+void EditorForm::turnPage(QTabWidget *pages, int index)
+{
+    // The page widget still shows the page (the tab bar drives it); only the page control's own
+    // currentChanged, which saves, stays silent.
+    const QSignalBlocker quiet(pages);
+    pages->setCurrentIndex(index);
 }
 
 void EditorForm::linkSecrecyLevel(const QString &classifiedCombo, const QString &levelCombo)

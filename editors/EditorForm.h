@@ -74,9 +74,12 @@ public:
     void PageControlChange();
     void savesOnPageChange(QTabWidget *pages);
     // A page control filling the body (instead of a FormGrid on the body itself); by default its page
-    // change saves. addPage adds a page to lay a FormGrid on.
+    // change saves. A page name may take two lines ("\n"). addPage adds a page to lay a FormGrid on.
     QTabWidget *addPageControl(const QString &objectName, bool savesOnChange = true);
     static QWidget *addPage(QTabWidget *pages, const QString &title);
+    // Brings a page to the front without that page change saving: a Save that refuses brings back the
+    // page of the offending field this way.
+    static void turnPage(QTabWidget *pages, int index);
 
     // 成果有无密级 and 密级, two code pairs by their names: choosing the first line of the first (not
     // classified) clears and disables the second and empties its field; any other choice enables it. On
@@ -102,6 +105,9 @@ protected:
     bool postRecord();
     // A failed check: the message, the focus to the offending control; returns false for SaveSBtnClick.
     bool refuse(const QString &message, QWidget *focus);
+    // The Save of an editor with a title from code list 12 (researchers, committee members, experts):
+    // the title-series check on the text of that combo (by its name), then the post.
+    bool postCheckingTitle(const QString &titleCombo);
 
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

@@ -258,6 +258,12 @@ QWidget *FormGrid::createControl(const Field &f, QString &name)
         auto *combo = new QComboBox(m_host);
         combo->setObjectName(name);
         combo->setEditable(f.typeable);
+        if (f.red) {
+            QPalette red = combo->palette();
+            for (const auto role : {QPalette::Text, QPalette::ButtonText})
+                red.setColor(role, QColor(0xc0, 0x00, 0x00));
+            combo->setPalette(red);
+        }
         m_form->addBinding(name, new ComboBinding(dm, m_source, f.field, combo, f.list, f.items));
         return combo;
     }

@@ -27,6 +27,7 @@ struct Field
     QString name;            // the control's object name (the field by default)
     QString buttonName;      // a date field's calendar button
     bool horizontal = false; // option group laid out in a row
+    bool red = false;        // text in red, as the 序号 of the printed forms
 
     Field &spanning(int columns)
     {
@@ -42,6 +43,11 @@ struct Field
     Field &inRow()
     {
         horizontal = true;
+        return *this;
+    }
+    Field &inRed()
+    {
+        red = true;
         return *this;
     }
 };

@@ -475,17 +475,29 @@ void TestCommonForm::documentButtons()
                                  "成果第一完成单位_联系电话2=' ', 项目计划编号=NULL, 密级=NULL"));
     g.standOn(QStringLiteral("A"));
     form = openForm(g, QStringLiteral("修改科技成果--"));
+    // The application editor opens on a new row; closing it with the guard answered Yes discards it.
+    QStringList captions;
+    const auto discardNextEditor = [&] {
+        QTimer::singleShot(0, this, [&] {
+            auto *editor = qobject_cast<EditorForm *>(QApplication::activeModalWidget());
+            QVERIFY(editor);
+            captions << editor->windowTitle();
+            g.prompts.confirmAnswers << true;
+            editor->close();
+        });
+    };
     clickButton(form, QStringLiteral("sbjdzs"));
+    discardNextEditor();
     clickButton(form, QStringLiteral("sbsqb"));
     // The end date before the start date: the date message, and the editor opens all the same.
     typeInto(edit(form, QStringLiteral("yjzzsjDBEdt")), QStringLiteral("2000/1/1"));
+    discardNextEditor();
     clickButton(form, QStringLiteral("sbsqb"));
-    QCOMPARE(
-        g.prompts.log,
-        (QStringList{QStringLiteral("message: 请先输入科技成果鉴定申请表！"),
-                     QStringLiteral("information: 科技成果鉴定申请表的编辑窗口还没有做好，暂时不能打开。"),
-                     QStringLiteral("message: 请注意：研究起始时间应该比研究终止时间早！"),
-                     QStringLiteral("information: 科技成果鉴定申请表的编辑窗口还没有做好，暂时不能打开。")}));
+    const QString guard = QStringLiteral("confirm: 没有保存已经编辑的数据，确认要退出吗？");
+    QCOMPARE(g.prompts.log,
+             (QStringList{QStringLiteral("message: 请先输入科技成果鉴定申请表！"), guard,
+                          QStringLiteral("message: 请注意：研究起始时间应该比研究终止时间早！"), guard}));
+    QCOMPARE(captions, QStringList(2, QStringLiteral("添加科技成果鉴定申请表--成鉴通")));
     QCOMPARE(g.dm->at_common->state(), DatasetState::Edit);
     QCOMPARE(g.count(QStringLiteral("select count(*) from sqb")), 0);
     QCOMPARE(g.dm->at_sqb->state(), DatasetState::Browse);

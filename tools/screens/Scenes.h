@@ -55,4 +55,5 @@ struct Scene
 std::vector<Scene> mainWindowScenes();
 std::vector<Scene> pickerScenes();
 std::vector<Scene> aboutScenes();
+std::vector<Scene> applicationAndCertificateScenes();
 std::vector<Scene> hsbWtsScenes();

@@ -86,8 +86,8 @@ int main(int argc, char *argv[])
     SceneContext context{&dm, &mainForm, out};
 
     // Every subsystem's scenes, in the order they are taken.
-    const std::vector<std::function<std::vector<Scene>()>> table = {mainWindowScenes, pickerScenes,
-                                                                    aboutScenes, hsbWtsScenes};
+    const std::vector<std::function<std::vector<Scene>()>> table = {
+        mainWindowScenes, pickerScenes, aboutScenes, applicationAndCertificateScenes, hsbWtsScenes};
     int taken = 0;
     for (const auto &scenesOf : table)
         for (const Scene &scene : scenesOf())
