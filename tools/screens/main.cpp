@@ -16,6 +16,8 @@
 #include <QScreen>
 #include <cstdio>
 
+std::vector<Scene> listScenes(); // scenes_lists.cpp
+
 void ScreenPrompts::message(const QString &text)
 {
     std::fprintf(stderr, "%s\n", text.toUtf8().constData());
@@ -87,7 +89,7 @@ int main(int argc, char *argv[])
 
     // Every subsystem's scenes, in the order they are taken.
     const std::vector<std::function<std::vector<Scene>()>> table = {mainWindowScenes, pickerScenes,
-                                                                    aboutScenes};
+                                                                    aboutScenes, listScenes};
     int taken = 0;
     for (const auto &scenesOf : table)
         for (const Scene &scene : scenesOf())
