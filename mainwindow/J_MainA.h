@@ -14,8 +14,8 @@ class TJ_dm1;
 // wtjdxmbPrint, DataIn1, DataOut1, Data_tj, HelpSys, HelpAbout1), found with action(name). The menu
 // entries and tool buttons whose captions differ from their action's follow its enabled and visible
 // state. The user edition hides and disables Act_Query1, wtsPrint, zcjdxmbPrint and wtjdxmbPrint. A
-// function that is not built yet stays visible with its caption and hint and disabled; its
-// window enables it by connecting a handler:
+// function that is not built yet stays visible with its caption and hint and disabled; its window
+// enables it by connecting a handler:
 //
 //     QAction *add = mainForm->action("Act_add");
 //     QObject::connect(add, &QAction::triggered, ...);

@@ -7,6 +7,7 @@
 #include "editors/J_common.h"
 
 #include <QPushButton>
+#include <QTableView>
 #include <QVBoxLayout>
 
 ListWindow::ListWindow(TJ_dm1 *dm, const QString &caption, QWidget *parent)
@@ -29,7 +30,8 @@ ListWindow::ListWindow(TJ_dm1 *dm, const QString &caption, QWidget *parent)
     m_list->addTrailingButton(close);
     connect(m_list, &ListPanel::rowActivated, this, &ListWindow::EditBtnClick);
 
-    resize(800, 600); // a dialog shows centred on its parent
+    m_list->grid()->setFocus(); // the arrow keys move through the list, Enter edits
+    resize(800, 600);           // a dialog shows centred on its parent
 }
 
 QPushButton *ListWindow::button(const QString &objectName) const
