@@ -115,8 +115,9 @@ void TestListWindows::addFromTheMainWindow_data()
     QTest::newRow("closed without saving") << false;
 }
 
-// 添加: a new achievement numbered after every number of the year, the recycled one included; saved it
-// is current, otherwise the row current before; a search made before is not applied again.
+// 添加: a new achievement with the first free 流水号 of the year (the number of the one in the recycle bin
+// stays taken); saved it is current, otherwise the row current before; a search made before is not
+// applied again.
 void TestListWindows::addFromTheMainWindow()
 {
     QFETCH(bool, save);
