@@ -1,5 +1,6 @@
 #include "AchievementActions.h"
 
+#include "ListSearch.h"
 #include "app/J_dmA.h"
 #include "app/Prompts.h"
 #include "app/SqlText.h"
@@ -10,11 +11,6 @@
 namespace AchievementActions {
 
 namespace {
-
-QString currentListId(const TJ_dm1 &dm)
-{
-    return dm.aq1->isEmpty() ? QString() : dm.aq1->text(QStringLiteral("ID"));
-}
 
 void refuse(TJ_dm1 &dm, const QString &message)
 {
@@ -37,14 +33,14 @@ bool actOnCurrent(TJ_dm1 &dm, const QString &action, const QString &question,
         return false;
     }
     const QString name = dm.aq1->text(QStringLiteral("成果名称"));
-    const QString id = dm.aq1->text(QStringLiteral("ID")).trimmed();
+    const QString id = ListSearch::currentId(*dm.aq1);
     if (!p.confirmYesNo(QStringLiteral("你确认要") + action + QStringLiteral("记录“") + name + question)) {
         p.message(QStringLiteral("你放弃了本次") + action + QStringLiteral("操作"));
         return false;
     }
     work(id);
     p.message(QStringLiteral("成功") + action + QStringLiteral("记录“") + name + QStringLiteral("”。"));
-    reloadList(dm);
+    ListSearch::reload(dm);
     return true;
 }
 
@@ -62,18 +58,10 @@ QString unappraisedListSql(const QString &year)
            QStringLiteral(" and 是否删除=false and 是否鉴定=false");
 }
 
-void reloadList(TJ_dm1 &dm, const QStringList &preferredIds)
-{
-    dm.OpenListQuery(dm.BaseSql);
-    for (const QString &id : preferredIds)
-        if (!id.isEmpty() && dm.aq1->locate(QStringLiteral("ID"), id))
-            return;
-}
-
 AddStart beginAdd(TJ_dm1 &dm)
 {
     AddStart start;
-    start.rememberedId = currentListId(dm);
+    start.rememberedId = ListSearch::currentId(*dm.aq1);
     start.number = dm.NextNumberInYear(QStringLiteral("common"), QStringLiteral("流水号"));
     start.newId = TJ_dm1::NewAchievementId();
     Table &common = *dm.at_common;
@@ -86,7 +74,7 @@ AddStart beginAdd(TJ_dm1 &dm)
 
 void finishAdd(TJ_dm1 &dm, const AddStart &start)
 {
-    reloadList(dm, {start.newId, start.rememberedId});
+    ListSearch::reload(dm, {start.newId, start.rememberedId});
 }
 
 QString beginEdit(TJ_dm1 &dm)
@@ -96,7 +84,7 @@ QString beginEdit(TJ_dm1 &dm)
         refuse(dm, message);
         return QString();
     }
-    const QString id = dm.aq1->text(QStringLiteral("ID")).trimmed();
+    const QString id = ListSearch::currentId(*dm.aq1);
     if (!dm.at_common->locate(QStringLiteral("ID"), id)) {
         refuse(dm, message);
         return QString();
@@ -106,7 +94,7 @@ QString beginEdit(TJ_dm1 &dm)
 
 void finishEdit(TJ_dm1 &dm, const QString &id)
 {
-    reloadList(dm, {id});
+    ListSearch::reload(dm, {id});
 }
 
 bool deleteCurrent(TJ_dm1 &dm)
@@ -151,22 +139,6 @@ void purgeAchievement(TJ_dm1 &dm, const QString &id)
     }
     // Common may have stood on the purged row.
     dm.at_common->refresh();
-}
-
-ListHandover takeOverList(TJ_dm1 &dm, const QString &baseSql)
-{
-    ListHandover saved{currentListId(dm), dm.BaseSql, dm.SearchSql};
-    dm.BaseSql = baseSql;
-    dm.SearchSql = baseSql;
-    dm.OpenListQuery(baseSql);
-    return saved;
-}
-
-void handBackList(TJ_dm1 &dm, const ListHandover &saved)
-{
-    dm.BaseSql = saved.baseSql;
-    dm.SearchSql = saved.searchSql;
-    reloadList(dm, {saved.currentId});
 }
 
 } // namespace AchievementActions

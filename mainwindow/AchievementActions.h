@@ -6,9 +6,11 @@
 class TJ_dm1;
 
 // What the list windows (the main window, the recycle bin, the unappraised list) do to achievements,
-// without the windows: adding, editing, deleting into the recycle bin, restoring, purging, and the
-// hand-over of the list query between windows. Every message goes through the data module's prompts;
-// engine errors are thrown as AppError for the window to show.
+// without the windows: adding, editing, deleting into the recycle bin, restoring and purging. Every
+// message goes through the data module's prompts; engine errors of the change itself are thrown as
+// AppError for the window to show. The list is reloaded and reselected with ListSearch::reload (which
+// shows its own errors) and read with ListSearch::currentId; a window borrowing the list uses
+// ListSearch::take and giveBack.
 //
 // Adding and editing open the common-data form between a begin and a finish step:
 //   auto add = AchievementActions::beginAdd(dm);      // a new Common row, pending
@@ -19,10 +21,6 @@ namespace AchievementActions {
 // The list of the recycle bin and of the unappraised window for a working year.
 QString recycleListSql(const QString &year);
 QString unappraisedListSql(const QString &year);
-
-// Reloads the list with BaseSql and makes current the first of the IDs found (letter case ignored), or the
-// first row.
-void reloadList(TJ_dm1 &dm, const QStringList &preferredIds = {});
 
 struct AddStart
 {
@@ -57,16 +55,5 @@ bool purgeCurrent(TJ_dm1 &dm);
 void purgeAchievement(TJ_dm1 &dm, const QString &id);
 // The twelve delete statements of a purge, in their order.
 QStringList purgeStatements(const QString &id);
-
-// A list window borrows the list query: it remembers the current row and the two SQL texts, gives
-// BaseSql and SearchSql its own list and runs it; when it closes it gives them back.
-struct ListHandover
-{
-    QString currentId;
-    QString baseSql;
-    QString searchSql;
-};
-ListHandover takeOverList(TJ_dm1 &dm, const QString &baseSql);
-void handBackList(TJ_dm1 &dm, const ListHandover &saved);
 
 } // namespace AchievementActions

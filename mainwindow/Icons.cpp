@@ -107,6 +107,13 @@ void draw(QPainter &p, Glyph g)
             p.drawLine(QPointF(x, 13), QPointF(x, 26));
         break;
     }
+    case Glyph::Restore: // a page coming back: a green badge with a turning arrow
+        page(p);
+        badge(p, green);
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(19.5, 19.5, 7, 7), 200 * 16, -250 * 16);
+        p.drawPolyline(QPolygonF({{18.6, 20.2}, {19.9, 23.5}, {23, 22}}));
+        break;
     case Glyph::Import:
         tray(p);
         arrow(p, blue, true);

@@ -10,6 +10,7 @@ enum class Glyph {
     Edit,
     Delete,
     Recycle,
+    Restore,
     Import,
     Export,
     Statistics,

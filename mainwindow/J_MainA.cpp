@@ -1,11 +1,16 @@
 #include "J_MainA.h"
 
+#include "AchievementActions.h"
 #include "Icons.h"
+#include "J_Query.h"
+#include "J_recycle.h"
 #include "ListPanel.h"
 #include "ListStatusBar.h"
 #include "about/Help.h"
 #include "about/J_About.h"
 #include "app/J_dmA.h"
+#include "editors/EditRules.h"
+#include "editors/J_common.h"
 #include "pickers/J_WorkDate.h"
 #include "pickers/WorkingYear.h"
 
@@ -35,11 +40,11 @@ const ActionSpec actionSpecs[] = {
     {"SetYear", "年度设置", nullptr, Icons::Glyph::Calendar, true},
     {"CompactDB", "压缩数据库", "压缩数据库。", Icons::Glyph::Compact, false},
     {"Quit", "退出系统", "退出系统。", Icons::Glyph::Quit, true},
-    {"Act_add", "添加", "添加记录", Icons::Glyph::Add, false},
-    {"Act_Edit", "修改", "修改当前记录详细内容", Icons::Glyph::Edit, false},
-    {"Act_Del", "删除", "删除当前记录", Icons::Glyph::Delete, false},
-    {"Act_recycle", "回收站", "显示已经删除的记录。", Icons::Glyph::Recycle, false},
-    {"Act_Query1", "未鉴定科技成果", "显示有申请表无鉴定证书的项目。", Icons::Glyph::Unappraised, false},
+    {"Act_add", "添加", "添加记录", Icons::Glyph::Add, true},
+    {"Act_Edit", "修改", "修改当前记录详细内容", Icons::Glyph::Edit, true},
+    {"Act_Del", "删除", "删除当前记录", Icons::Glyph::Delete, true},
+    {"Act_recycle", "回收站", "显示已经删除的记录。", Icons::Glyph::Recycle, true},
+    {"Act_Query1", "未鉴定科技成果", "显示有申请表无鉴定证书的项目。", Icons::Glyph::Unappraised, true},
     {"sqbPrint", "科技成果鉴定申请表(A4)", nullptr, Icons::Glyph::Word, false},
     {"jdzsPrint", "科学技术成果鉴定证书(A4)", nullptr, Icons::Glyph::Word, false},
     {"hsbPrint", "科技成果鉴定函审表（A4）", nullptr, Icons::Glyph::Word, false},
@@ -93,12 +98,22 @@ TJ_MainAForm::TJ_MainAForm(TJ_dm1 *dm, QWidget *parent)
     setStatusBar(m_list->statusBar());
     m_list->setShowAllMenu(m_ppm1);
 
-    // The user edition shows neither the unappraised list nor the entrustment letter and the registers.
+    // The user edition shows neither the unappraised list nor the entrustment letter and the registers;
+    // what it hides cannot be triggered either.
     if (dm->IsUserEdition())
-        for (const char *name : fullEditionOnly)
+        for (const char *name : fullEditionOnly) {
             action(QString::fromLatin1(name))->setVisible(false);
+            action(QString::fromLatin1(name))->setEnabled(false);
+        }
 
     connect(action(QStringLiteral("SetYear")), &QAction::triggered, this, &TJ_MainAForm::setYear);
+    connect(action(QStringLiteral("Act_add")), &QAction::triggered, this,
+            [this] { TJ_CommonForm::addAchievement(m_dm, this); });
+    connect(action(QStringLiteral("Act_Edit")), &QAction::triggered, this,
+            [this] { TJ_CommonForm::editAchievement(m_dm, this); });
+    connect(action(QStringLiteral("Act_Del")), &QAction::triggered, this, &TJ_MainAForm::deleteAchievement);
+    connect(action(QStringLiteral("Act_recycle")), &QAction::triggered, this, &TJ_MainAForm::showRecycleBin);
+    connect(action(QStringLiteral("Act_Query1")), &QAction::triggered, this, &TJ_MainAForm::showUnappraised);
     connect(action(QStringLiteral("Quit")), &QAction::triggered, this, &QWidget::close);
     connect(action(QStringLiteral("HelpSys")), &QAction::triggered, this, &TJ_MainAForm::showHelp);
     connect(action(QStringLiteral("HelpAbout1")), &QAction::triggered, this, &TJ_MainAForm::showAbout);
@@ -220,6 +235,27 @@ void TJ_MainAForm::setYear()
         return;
     if (WorkingYear::apply(*m_dm, form.dateTime()))
         m_list->showWorkingYear(); // the row count and position follow the reloaded list
+}
+
+void TJ_MainAForm::deleteAchievement()
+{
+    EditRules::showingErrors(*m_dm->prompts(), [this] { AchievementActions::deleteCurrent(*m_dm); });
+}
+
+void TJ_MainAForm::showRecycleBin()
+{
+    m_list->lend(AchievementActions::recycleListSql(m_dm->WorkingYear()), [this] {
+        TJ_recycleForm bin(m_dm, this);
+        bin.exec();
+    });
+}
+
+void TJ_MainAForm::showUnappraised()
+{
+    m_list->lend(AchievementActions::unappraisedListSql(m_dm->WorkingYear()), [this] {
+        TJ_QueryForm unappraised(m_dm, this);
+        unappraised.exec();
+    });
 }
 
 void TJ_MainAForm::showHelp()

@@ -13,8 +13,9 @@ class TJ_dm1;
 // Act_Edit, Act_Del, Act_recycle, Act_Query1, sqbPrint, jdzsPrint, hsbPrint, wtsPrint, zcjdxmbPrint,
 // wtjdxmbPrint, DataIn1, DataOut1, Data_tj, HelpSys, HelpAbout1), found with action(name). The menu
 // entries and tool buttons whose captions differ from their action's follow its enabled and visible
-// state. A function that is not built yet stays visible with its caption and hint and disabled; its
-// window enables it by connecting a handler:
+// state. The user edition hides and disables Act_Query1, wtsPrint, zcjdxmbPrint and wtjdxmbPrint. A
+// function that is not built yet stays visible with its caption and hint and disabled; its window
+// enables it by connecting a handler:
 //
 //     QAction *add = mainForm->action("Act_add");
 //     QObject::connect(add, &QAction::triggered, ...);
@@ -32,7 +33,11 @@ public:
     QAction *action(const QString &name) const;
     QMenu *wordMenu() const { return m_ppm1; } // ppm1: the six documents
 
-    // The handlers of SetYear, HelpSys and HelpAbout1.
+    // The handlers of Act_Del, Act_recycle, Act_Query1, SetYear, HelpSys and HelpAbout1 (Act_add and
+    // Act_Edit open the common-data form through TJ_CommonForm::addAchievement and editAchievement).
+    void deleteAchievement();
+    void showRecycleBin();
+    void showUnappraised();
     void setYear();
     void showHelp();
     void showAbout();

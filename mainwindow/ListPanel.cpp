@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -98,28 +99,40 @@ ListPanel::ListPanel(TJ_dm1 *dm, Arrangement arrangement, QWidget *parent)
     navigatorRow->setSpacing(6);
     navigatorRow->addWidget(m_navigator);
     navigatorRow->addLayout(m_buttons);
-    auto *searchRow = arrangement == Arrangement::OneRow ? navigatorRow : new QHBoxLayout;
-    searchRow->setSpacing(6);
-    if (arrangement == Arrangement::OneRow)
-        searchRow->addSpacing(12);
-    searchRow->addWidget(new QLabel(QStringLiteral("检索："), this));
-    for (QWidget *w : std::initializer_list<QWidget *>{m_cb1, m_cb2, m_edit1, m_sbb21, m_sbShowAll})
-        searchRow->addWidget(w);
-    searchRow->addSpacing(18);
-    searchRow->addWidget(new QLabel(QStringLiteral("排序："), this));
-    for (QWidget *w : std::initializer_list<QWidget *>{m_cb3, m_cb4, m_sbb22})
-        searchRow->addWidget(w);
-    if (arrangement == Arrangement::TwoRows)
-        searchRow->addStretch(1);
-    navigatorRow->addStretch(1);
-    navigatorRow->addLayout(m_trailing);
-
+    auto *searchLabel = new QLabel(QStringLiteral("检索："), this);
+    auto *sortLabel = new QLabel(QStringLiteral("排序："), this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 0);
     layout->setSpacing(6);
     layout->addLayout(navigatorRow);
-    if (arrangement == Arrangement::TwoRows)
-        layout->addLayout(searchRow);
+    if (arrangement == Arrangement::OneRow) {
+        navigatorRow->addSpacing(12);
+        for (QWidget *w :
+             std::initializer_list<QWidget *>{searchLabel, m_cb1, m_cb2, m_edit1, m_sbb21, m_sbShowAll})
+            navigatorRow->addWidget(w);
+        navigatorRow->addSpacing(18);
+        for (QWidget *w : std::initializer_list<QWidget *>{sortLabel, m_cb3, m_cb4, m_sbb22})
+            navigatorRow->addWidget(w);
+    } else {
+        // The sort row under the search row, its boxes under theirs.
+        auto *rows = new QGridLayout;
+        rows->setHorizontalSpacing(6);
+        rows->setVerticalSpacing(4);
+        rows->addWidget(searchLabel, 0, 0);
+        rows->addWidget(m_cb1, 0, 1);
+        rows->addWidget(m_cb2, 0, 2);
+        rows->addWidget(m_edit1, 0, 3);
+        rows->addWidget(m_sbb21, 0, 4);
+        rows->addWidget(m_sbShowAll, 0, 5);
+        rows->addWidget(sortLabel, 1, 0);
+        rows->addWidget(m_cb3, 1, 1);
+        rows->addWidget(m_cb4, 1, 2);
+        rows->addWidget(m_sbb22, 1, 3, Qt::AlignLeft);
+        rows->setColumnStretch(6, 1);
+        layout->addLayout(rows);
+    }
+    navigatorRow->addStretch(1);
+    navigatorRow->addLayout(m_trailing);
     layout->addWidget(m_grid, 1);
 
     buildGrid();
@@ -386,6 +399,31 @@ bool ListPanel::reload(const QStringList &preferredIds)
 {
     BusyCursor busy;
     return ListSearch::reload(*m_dm, preferredIds);
+}
+
+void ListPanel::lend(const QString &baseSql, const std::function<void()> &whileLent)
+{
+    setAttached(false);
+    ListSearch::SavedList saved;
+    {
+        BusyCursor busy;
+        saved = ListSearch::take(*m_dm, baseSql);
+    }
+    // Given back however whileLent ends.
+    struct Loan
+    {
+        ListPanel *panel;
+        const ListSearch::SavedList &saved;
+        ~Loan()
+        {
+            {
+                BusyCursor busy;
+                ListSearch::giveBack(*panel->m_dm, saved);
+            }
+            panel->setAttached(true);
+        }
+    } loan{this, saved};
+    whileLent();
 }
 
 void ListPanel::showEvent(QShowEvent *event)

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 class Navigator;
 class QAbstractButton;
@@ -25,19 +26,19 @@ class TJ_dm1;
 // where it wants (QMainWindow::setStatusBar, or the bottom of a dialog's layout).
 //
 // The panel keeps the status bar, the grid's current row and the navigator in step with aq1 and runs
-// search, show-all and sort over the data module's BaseSql and SearchSql. A window that takes the list
-// over sets BaseSql first (ListSearch::take), then calls fillColumnLists() and showWorkingYear(); while
-// another window has the list, setAttached(false) blanks this one. Every control carries its object name
-// (cb1, Edit1, sbb21, DBGrid1, …), so tests and windows can find it.
+// search, show-all and sort over the data module's BaseSql and SearchSql. The main window's panel lends
+// the list to the recycle bin and the unappraised window (lend), staying blank meanwhile; their panels,
+// made inside the loan, start on their own list. Every control carries its object name (cb1, Edit1,
+// sbb21, DBGrid1, …), so tests and windows can find it.
 class ListPanel : public QWidget
 {
     Q_OBJECT
 public:
-    // OneRow puts search and sort beside the navigator (wide windows); TwoRows puts them on a row of
-    // their own under the navigator and the window's buttons.
-    enum class Arrangement { OneRow, TwoRows };
+    // OneRow puts search and sort beside the navigator (wide windows); Stacked puts the search row and
+    // the sort row under the navigator and the window's buttons, one under the other.
+    enum class Arrangement { OneRow, Stacked };
 
-    explicit ListPanel(TJ_dm1 *dm, Arrangement arrangement = Arrangement::TwoRows, QWidget *parent = nullptr);
+    explicit ListPanel(TJ_dm1 *dm, Arrangement arrangement = Arrangement::Stacked, QWidget *parent = nullptr);
     ~ListPanel() override;
 
     TJ_dm1 *dataModule() const { return m_dm; }
@@ -78,6 +79,13 @@ public:
     void sort();
     // Runs BaseSql again (after a change) and makes the first listed ID current, else the first row.
     bool reload(const QStringList &preferredIds = {});
+
+    // Lends the list query to another list window (the recycle bin, the unappraised window) for as
+    // long as whileLent runs: this panel is detached, BaseSql and SearchSql become baseSql and it is run
+    // (ListSearch::take); afterwards both texts are given back, BaseSql runs again with the remembered
+    // achievement current (else the first row) and this panel shows the list again. Make the borrowing
+    // window inside whileLent, so its own panel starts on its list.
+    void lend(const QString &baseSql, const std::function<void()> &whileLent);
 
 signals:
     // Enter or a double click on a row of the grid.

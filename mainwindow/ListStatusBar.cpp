@@ -14,13 +14,17 @@ ListStatusBar::ListStatusBar(QWidget *parent) : QStatusBar(parent)
         label->setFrameShape(QFrame::StyledPanel);
         label->setFrameShadow(QFrame::Sunken);
         label->setContentsMargins(4, 0, 4, 0);
-        if (i == Hint)
-            label->setFixedWidth(400);
-        else if (i == Year || i == RowCount || i == Position)
+        if (i == Hint) { // 400 pixels where there is room; a narrow window's bar still fits its panels
+            label->setMinimumWidth(120);
+            label->setMaximumWidth(400);
+            label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        } else if (i == Year || i == RowCount || i == Position)
             label->setMinimumWidth(64);
+        if (i == Last)
+            label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         if (i == Year || i == RowCount || i == Position)
             label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        addWidget(label, i == Last ? 1 : 0);
+        addWidget(label, i == Hint ? 1 : 0);
         m_panels << label;
     }
 }

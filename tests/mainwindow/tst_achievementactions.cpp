@@ -1,5 +1,5 @@
-// Adding, editing and deleting achievements from a list, the recycle bin's restore and purge, the
-// unappraised list and the hand-over of the list query, without windows.
+// Adding, editing and deleting achievements from a list, the recycle bin's restore and purge and the
+// unappraised list, without windows.
 
 #include "app/AppError.h"
 #include "app/Edition.h"
@@ -26,7 +26,6 @@ private slots:
     void purgeRemovesEveryRow();
     void failedPurgeLeavesEverything();
     void unappraisedList();
-    void listHandOver();
 };
 
 namespace {
@@ -323,30 +322,6 @@ void TestAchievementActions::unappraisedList()
     // Only the two flags count: an achievement without application (E has a certificate row but was
     // never saved as appraised) is listed too.
     QCOMPARE(f.listIds(), (QStringList{QStringLiteral("A"), QStringLiteral("E")}));
-}
-
-void TestAchievementActions::listHandOver()
-{
-    Fixture f;
-    f.add(QStringLiteral("A:1 B:2 C:3d"));
-    const QString mainBase = f.dm->BaseSql;
-    const QString mainSearch = mainBase + QStringLiteral(" and 成果名称 like '%B%'");
-    f.dm->SearchSql = mainSearch;
-    f.dm->aq1->locate(QStringLiteral("ID"), QStringLiteral("B"));
-
-    const ListHandover saved = takeOverList(*f.dm, recycleListSql(QStringLiteral("2005")));
-    QCOMPARE(f.dm->BaseSql, recycleListSql(QStringLiteral("2005")));
-    QCOMPARE(f.dm->SearchSql, f.dm->BaseSql);
-    QCOMPARE(f.listIds(), QStringList{QStringLiteral("C")});
-    f.prompts.confirmAnswers << true;
-    QVERIFY(restoreCurrent(*f.dm)); // restored meanwhile
-
-    handBackList(*f.dm, saved);
-    QCOMPARE(f.dm->BaseSql, mainBase);
-    QCOMPARE(f.dm->SearchSql, mainSearch); // kept for the next sort
-    QCOMPARE(f.dm->aq1->sql(), mainBase);
-    QCOMPARE(f.listIds(), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
-    QCOMPARE(f.current(), QStringLiteral("B"));
 }
 
 QTEST_GUILESS_MAIN(TestAchievementActions)

@@ -336,12 +336,21 @@ void TestListSearch::takeAndGiveBack()
     // Sorting there sorts the borrowed list.
     ListSearch::sort(dm, QStringLiteral("成果名称"), QStringLiteral("升序"), false);
     QCOMPARE(dm.aq1->sql(), bin + QStringLiteral(" order by 成果名称,ID"));
+    dm.ExecSql(QStringLiteral("update common set 是否删除=false where ID='D1'")); // restored meanwhile
 
     ListSearch::giveBack(dm, saved);
     QCOMPARE(dm.BaseSql, ListFixture::baseSql());
-    QCOMPARE(dm.SearchSql, searched);
+    QCOMPARE(dm.SearchSql, searched); // kept for the next sort
     QCOMPARE(dm.aq1->sql(), ListFixture::baseSql());
+    QCOMPARE(f.ids(), (QStringList{"A1", "A2", "a3", "D1", "A4"})); // in 流水号 order
     QCOMPARE(ListSearch::currentId(*dm.aq1), QStringLiteral("a3"));
+
+    // The remembered achievement gone meanwhile (purged in the bin): the first row.
+    const ListSearch::SavedList again = ListSearch::take(dm, bin);
+    dm.ExecSql(QStringLiteral("delete from common where ID='a3'"));
+    ListSearch::giveBack(dm, again);
+    QCOMPARE(ListSearch::currentId(*dm.aq1), QStringLiteral("A1"));
+    QVERIFY(f.prompts.log.isEmpty());
 }
 
 void TestListSearch::status()

@@ -117,6 +117,8 @@ void TestMainWindow::menusOfEachEdition()
     QCOMPARE(visibleEntries(menuNamed(w, QStringLiteral("系统管理"))),
              (QStringList{"年度设置", "压缩数据库", "退出系统"}));
     QCOMPARE(visibleEntries(menuNamed(w, QStringLiteral("成果管理"))), management);
+    // What the user edition hides cannot be triggered either.
+    QCOMPARE(w.action(QStringLiteral("Act_Query1"))->isEnabled(), management.size() == 5);
     QCOMPARE(visibleEntries(menuNamed(w, QStringLiteral("生成Word"))), word);
     QCOMPARE(visibleEntries(w.wordMenu()), word);
     QCOMPARE(visibleEntries(menuNamed(w, QStringLiteral("数据传递"))), (QStringList{"数据导入", "数据导出"}));
@@ -136,14 +138,14 @@ void TestMainWindow::laterFunctionsWaitForTheirHandlers()
 {
     ListFixture f;
     TJ_MainAForm w(f.dm.get());
-    for (const char *name :
-         {"CompactDB", "Act_add", "Act_Edit", "Act_Del", "Act_recycle", "Act_Query1", "sqbPrint", "jdzsPrint",
-          "hsbPrint", "wtsPrint", "zcjdxmbPrint", "wtjdxmbPrint", "DataIn1", "DataOut1", "Data_tj"}) {
+    for (const char *name : {"CompactDB", "sqbPrint", "jdzsPrint", "hsbPrint", "wtsPrint", "zcjdxmbPrint",
+                             "wtjdxmbPrint", "DataIn1", "DataOut1", "Data_tj"}) {
         QAction *a = w.action(QString::fromLatin1(name));
         QVERIFY2(a, name);
         QVERIFY2(!a->isEnabled(), name);
     }
-    for (const char *name : {"SetYear", "Quit", "HelpSys", "HelpAbout1", "sbPrint"})
+    for (const char *name : {"SetYear", "Quit", "Act_add", "Act_Edit", "Act_Del", "Act_recycle", "HelpSys",
+                             "HelpAbout1", "sbPrint"})
         QVERIFY2(w.action(QString::fromLatin1(name))->isEnabled(), name);
     QCOMPARE(w.action(QStringLiteral("Act_Edit"))->statusTip(), QStringLiteral("修改当前记录详细内容"));
     QCOMPARE(w.action(QStringLiteral("DataIn1"))->text(), QStringLiteral("科技成果鉴定数据导入"));
@@ -162,16 +164,6 @@ void TestMainWindow::laterFunctionsWaitForTheirHandlers()
     menuEntry->trigger();
     button->trigger();
     QCOMPARE(imports, 2);
-
-    // Enter or a double click on a row edits it once editing exists.
-    int edits = 0;
-    QAction *edit = w.action(QStringLiteral("Act_Edit"));
-    connect(edit, &QAction::triggered, this, [&] { ++edits; });
-    emit w.listPanel()->rowActivated();
-    QCOMPARE(edits, 0);
-    edit->setEnabled(true);
-    emit w.listPanel()->rowActivated();
-    QCOMPARE(edits, 1);
 }
 
 void TestMainWindow::grid()

@@ -55,5 +55,6 @@ struct Scene
 std::vector<Scene> mainWindowScenes();
 std::vector<Scene> pickerScenes();
 std::vector<Scene> aboutScenes();
+std::vector<Scene> listScenes();
 std::vector<Scene> applicationAndCertificateScenes();
 std::vector<Scene> hsbWtsScenes();

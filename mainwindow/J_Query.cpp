@@ -1,0 +1,18 @@
+#include "J_Query.h"
+
+#include "AchievementActions.h"
+#include "app/J_dmA.h"
+
+TJ_QueryForm::TJ_QueryForm(TJ_dm1 *dm, QWidget *parent) : ListWindow(dm, QStringLiteral("未鉴定项目"), parent)
+{
+    setObjectName(QStringLiteral("J_QueryForm"));
+    addButton(QStringLiteral("修改"), QStringLiteral("EditBtn"), QStringLiteral("修改当前记录详细内容"),
+              Icons::Glyph::Edit, [this] { EditBtnClick(); });
+    addButton(QStringLiteral("删除"), QStringLiteral("DeleteBtn"), QStringLiteral("删除当前记录"),
+              Icons::Glyph::Delete, [this] { DeleteBtnClick(); });
+}
+
+void TJ_QueryForm::DeleteBtnClick()
+{
+    act([this] { AchievementActions::deleteCurrent(*dm()); });
+}

@@ -1,0 +1,27 @@
+#include "J_recycle.h"
+
+#include "AchievementActions.h"
+#include "app/J_dmA.h"
+
+TJ_recycleForm::TJ_recycleForm(TJ_dm1 *dm, QWidget *parent) : ListWindow(dm, QStringLiteral("回收站"), parent)
+{
+    setObjectName(QStringLiteral("J_recycleForm"));
+    addButton(QStringLiteral("还原"), QStringLiteral("RestoreBtn"),
+              QStringLiteral("把当前记录还原到成果列表"), Icons::Glyph::Restore,
+              [this] { RestoreBtnClick(); });
+    addButton(QStringLiteral("修改"), QStringLiteral("EditBtn"), QStringLiteral("修改当前记录详细内容"),
+              Icons::Glyph::Edit, [this] { EditBtnClick(); });
+    addButton(QStringLiteral("删除"), QStringLiteral("DeleteBtn"),
+              QStringLiteral("彻底删除当前记录及其全部文书，不可恢复"), Icons::Glyph::Delete,
+              [this] { PurgeBtnClick(); });
+}
+
+void TJ_recycleForm::RestoreBtnClick()
+{
+    act([this] { AchievementActions::restoreCurrent(*dm()); });
+}
+
+void TJ_recycleForm::PurgeBtnClick()
+{
+    act([this] { AchievementActions::purgeCurrent(*dm()); });
+}

@@ -1,0 +1,63 @@
+#include "ListWindow.h"
+
+#include "ListPanel.h"
+#include "ListStatusBar.h"
+#include "app/J_dmA.h"
+#include "editors/EditRules.h"
+#include "editors/J_common.h"
+
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+ListWindow::ListWindow(TJ_dm1 *dm, const QString &caption, QWidget *parent)
+    : QDialog(parent), m_dm(dm), m_list(new ListPanel(dm, ListPanel::Arrangement::Stacked, this))
+{
+    setWindowTitle(caption);
+    setSizeGripEnabled(true);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_list, 1);
+    layout->addWidget(m_list->statusBar());
+
+    auto *close = new QPushButton(Icons::icon(Icons::Glyph::Quit), QStringLiteral("退出"), this);
+    close->setObjectName(QStringLiteral("CloseBtn"));
+    close->setToolTip(QStringLiteral("关闭本窗口"));
+    close->setStatusTip(close->toolTip());
+    close->setAutoDefault(false);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    m_list->addTrailingButton(close);
+    connect(m_list, &ListPanel::rowActivated, this, &ListWindow::EditBtnClick);
+
+    m_list->grid()->setFocus(); // the arrow keys move through the list, Enter edits
+    resize(800, 600);           // a dialog shows centred on its parent
+}
+
+QPushButton *ListWindow::button(const QString &objectName) const
+{
+    return findChild<QPushButton *>(objectName);
+}
+
+QPushButton *ListWindow::addButton(const QString &text, const QString &objectName, const QString &hint,
+                                   Icons::Glyph glyph, const std::function<void()> &handler)
+{
+    auto *b = new QPushButton(Icons::icon(glyph), text, this);
+    b->setObjectName(objectName);
+    b->setToolTip(hint);
+    b->setStatusTip(hint);
+    b->setAutoDefault(false);
+    connect(b, &QPushButton::clicked, this, handler);
+    m_list->addButton(b);
+    return b;
+}
+
+void ListWindow::act(const std::function<void()> &work)
+{
+    EditRules::showingErrors(*m_dm->prompts(), work);
+}
+
+void ListWindow::EditBtnClick()
+{
+    TJ_CommonForm::editAchievement(m_dm, this);
+}

@@ -1,0 +1,426 @@
+// Adding, editing and deleting from the main window, the recycle bin and the unappraised window, as
+// the user meets them (offscreen): the messages, the row that is current afterwards in the grid and
+// the status bar, the buttons of each window and the hand-over of the list on opening and closing.
+
+#include "ListFixture.h"
+#include "editors/FormTesting.h"
+#include "editors/J_common.h"
+#include "mainwindow/AchievementActions.h"
+#include "mainwindow/J_MainA.h"
+#include "mainwindow/J_Query.h"
+#include "mainwindow/J_recycle.h"
+#include "mainwindow/ListPanel.h"
+#include "mainwindow/Navigator.h"
+#include "mainwindow/QueryTableModel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+class TestListWindows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void addFromTheMainWindow_data();
+    void addFromTheMainWindow();
+    void editFromARow();
+    void deleteFromTheMainWindow();
+    void emptyListRefusals();
+    void recycleBinRestoresAndHandsBack();
+    void recycleBinEditsAndPurges();
+    void failedPurgeIsShown();
+    void unappraisedWindow();
+};
+
+namespace {
+
+const QString noRows = QStringLiteral("操作失败，原因可能是表中无数据记录。");
+
+// Runs work on the next modal window of the given class once it is shown. A window that work left
+// open (a failed check returns early) is closed, so a failure never leaves the test waiting.
+template <class Dialog> void whenShown(const std::function<void(Dialog *)> &work)
+{
+    QTimer::singleShot(0, [work] {
+        QPointer<QDialog> modal = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        auto *dialog = qobject_cast<Dialog *>(modal);
+        if (dialog)
+            work(dialog);
+        if (modal && modal->isVisible())
+            modal->done(QDialog::Rejected);
+        QVERIFY2(dialog, Dialog::staticMetaObject.className());
+    });
+}
+
+// The ID of the row the grid shows as current.
+QString gridId(ListPanel *list)
+{
+    const QModelIndex current = list->grid()->currentIndex();
+    return current.isValid()
+               ? list->model()->index(current.row(), QueryTableModel::idColumn).data().toString()
+               : QString();
+}
+
+QString panel(ListPanel *list, int i)
+{
+    return list->statusBar()->panelText(i);
+}
+
+// The texts of the buttons on the navigator's row, left to right.
+QStringList buttonTexts(ListPanel *list)
+{
+    const int row = list->navigator()->geometry().center().y();
+    QList<QPushButton *> buttons;
+    for (QPushButton *b : list->findChildren<QPushButton *>())
+        if (b->isVisible() && qAbs(b->geometry().center().y() - row) < 8)
+            buttons << b;
+    std::sort(buttons.begin(), buttons.end(), [](QPushButton *a, QPushButton *b) { return a->x() < b->x(); });
+    QStringList texts;
+    for (QPushButton *b : buttons)
+        texts << b->text();
+    return texts;
+}
+
+// Saves what was typed and closes the form. A refused save is discarded, so the test goes on (and
+// finds the refusal in the prompts' log).
+void saveAndClose(TJ_CommonForm *form, ScriptedPrompts &prompts)
+{
+    form->SaveSBtn()->click();
+    if (!form->CloseSBtn()->isEnabled())
+        prompts.confirmAnswers << true;
+    form->close();
+}
+
+void selectRow(ListPanel *list, const QString &id)
+{
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+        if (list->model()->index(row, QueryTableModel::idColumn).data().toString() == id) {
+            list->grid()->setCurrentIndex(list->model()->index(row, 2));
+            return;
+        }
+    QFAIL(qPrintable(QStringLiteral("no row ") + id));
+}
+
+} // namespace
+
+void TestListWindows::addFromTheMainWindow_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::newRow("saved") << true;
+    QTest::newRow("closed without saving") << false;
+}
+
+// 添加: a new achievement with the first free 流水号 of the year (the number of the one in the recycle bin
+// stays taken); saved it is current, otherwise the row current before; a search made before is not
+// applied again.
+void TestListWindows::addFromTheMainWindow()
+{
+    QFETCH(bool, save);
+    ListFixture f;
+    TJ_MainAForm w(f.dm.get());
+    ListPanel *list = w.listPanel();
+    list->valueEdit()->setText(QStringLiteral("信息"));
+    f.dm->SearchSql = f.dm->BaseSql + QStringLiteral(" and 成果名称 like '%信息%'");
+    f.dm->OpenListQuery(f.dm->SearchSql);
+    selectRow(list, QStringLiteral("a3"));
+
+    QString caption, number;
+    whenShown<TJ_CommonForm>([&](TJ_CommonForm *form) {
+        caption = form->windowTitle();
+        number = f.dm->at_common->text(QStringLiteral("流水号"));
+        typeInto(form->control<QLineEdit>(QStringLiteral("成果名称")), QStringLiteral("新的信息成果"));
+        if (save) {
+            saveAndClose(form, f.prompts);
+        } else {
+            f.prompts.confirmAnswers << true;
+            form->close();
+        }
+    });
+    w.action(QStringLiteral("Act_add"))->trigger();
+    QCOMPARE(caption, QStringLiteral("添加科技成果--成鉴通"));
+    QCOMPARE(number, QStringLiteral("5")); // 1, 2, 3 and 10 listed, 4 in the recycle bin
+    QCOMPARE(f.dm->aq1->sql(), f.dm->BaseSql);
+    QCOMPARE(list->valueEdit()->text(), QStringLiteral("信息"));
+    QCOMPARE(panel(list, ListStatusBar::RowCount), save ? QStringLiteral("5") : QStringLiteral("4"));
+    const QString current = ListSearch::currentId(*f.dm->aq1);
+    QCOMPARE(gridId(list), current);
+    if (save) {
+        QCOMPARE(f.dm->aq1->text(QStringLiteral("成果名称")), QStringLiteral("新的信息成果"));
+        QCOMPARE(f.dm->aq1->text(QStringLiteral("流水号")), QStringLiteral("5"));
+        QCOMPARE(list->grid()->statusTip(), QStringLiteral("新的信息成果"));
+    } else {
+        QCOMPARE(current, QStringLiteral("a3"));
+        QCOMPARE(f.folder.scalar(QStringLiteral("select count(*) from Common")), QStringLiteral("6"));
+    }
+    QCOMPARE(f.prompts.log.filter(QStringLiteral("message")), QStringList());
+}
+
+// Enter or a double click on a row opens the common-data form on that achievement; afterwards the same
+// achievement is current again, not the first row.
+void TestListWindows::editFromARow()
+{
+    ListFixture f;
+    TJ_MainAForm w(f.dm.get());
+    ListPanel *list = w.listPanel();
+    selectRow(list, QStringLiteral("a3"));
+    QString caption, shown;
+    whenShown<TJ_CommonForm>([&](TJ_CommonForm *form) {
+        caption = form->windowTitle();
+        shown = form->control<QLineEdit>(QStringLiteral("成果名称"))->text();
+        typeInto(form->control<QLineEdit>(QStringLiteral("成果名称")), QStringLiteral("斜拉桥"));
+        saveAndClose(form, f.prompts);
+    });
+    emit list->grid()->activated(list->grid()->currentIndex());
+    QCOMPARE(caption, QStringLiteral("修改科技成果--成鉴通"));
+    QCOMPARE(shown, QStringLiteral("电子信息工程"));
+    QCOMPARE(gridId(list), QStringLiteral("a3"));
+    QCOMPARE(panel(list, ListStatusBar::Position), QStringLiteral("3"));
+    QCOMPARE(list->grid()->statusTip(), QStringLiteral("斜拉桥"));
+    QVERIFY(f.prompts.log.isEmpty());
+}
+
+void TestListWindows::deleteFromTheMainWindow()
+{
+    ListFixture f;
+    TJ_MainAForm w(f.dm.get());
+    ListPanel *list = w.listPanel();
+    selectRow(list, QStringLiteral("A2"));
+    QAction *del = w.action(QStringLiteral("Act_Del"));
+    const QString question = QStringLiteral("confirm: 你确认要删除记录“O'Brien 水稻”吗？");
+
+    f.prompts.confirmAnswers << false;
+    del->trigger();
+    QCOMPARE(f.prompts.log, (QStringList{question, QStringLiteral("message: 你放弃了本次删除操作")}));
+    QCOMPARE(gridId(list), QStringLiteral("A2"));
+    f.prompts.log.clear();
+
+    f.prompts.confirmAnswers << true;
+    del->trigger();
+    QCOMPARE(f.prompts.log, (QStringList{question, QStringLiteral("message: 成功删除记录“O'Brien 水稻”。")}));
+    QCOMPARE(panel(list, ListStatusBar::RowCount), QStringLiteral("3"));
+    QCOMPARE(gridId(list), QStringLiteral("A1")); // the first row, not the neighbour
+    QCOMPARE(panel(list, ListStatusBar::Position), QStringLiteral("1"));
+    QCOMPARE(f.folder.scalar(QStringLiteral("select 是否删除 from Common where ID='A2'")),
+             QStringLiteral("1"));
+}
+
+// 修改 and 删除 of an empty list, and the three buttons of an empty recycle bin.
+void TestListWindows::emptyListRefusals()
+{
+    ListFixture f;
+    f.folder.exec(QStringLiteral("delete from Common"));
+    TJ_MainAForm w(f.dm.get());
+    QVERIFY(w.listPanel()->reload());
+    w.action(QStringLiteral("Act_Edit"))->trigger();
+    w.action(QStringLiteral("Act_Del"))->trigger();
+    whenShown<TJ_recycleForm>([](TJ_recycleForm *bin) {
+        for (const char *name : {"RestoreBtn", "EditBtn", "DeleteBtn"})
+            bin->button(QString::fromLatin1(name))->click();
+        bin->button(QStringLiteral("CloseBtn"))->click();
+    });
+    w.action(QStringLiteral("Act_recycle"))->trigger();
+    QStringList expected;
+    for (const char *action : {"修改", "删除", "还原", "修改", "删除"})
+        expected << QStringLiteral("beep")
+                 << QStringLiteral("message: ") + QString::fromUtf8(action) + noRows;
+    QCOMPARE(f.prompts.log, expected);
+}
+
+// The bin lists the year's deleted achievements; it sorts its own list; 还原 puts one back; on closing
+// the main window's list comes back with its two SQL texts and its current row, now with the restored
+// achievement.
+void TestListWindows::recycleBinRestoresAndHandsBack()
+{
+    ListFixture f;
+    f.folder.exec(QStringLiteral("insert into Common (ID, 年度, 是否删除, 流水号, 成果名称) values "
+                                 "('D2', '%1', 1, 5, '另一项删除的成果')")
+                      .arg(ListFixture::year()));
+    TJ_MainAForm w(f.dm.get());
+    ListPanel *main = w.listPanel();
+    const QString base = f.dm->BaseSql;
+    const QString searched = base + QStringLiteral(" and 流水号>'1'");
+    f.dm->SearchSql = searched;
+    selectRow(main, QStringLiteral("a3"));
+    const QString bin = QStringLiteral("select * from common where 年度='") + ListFixture::year() +
+                        QStringLiteral("' and 是否删除=true");
+
+    whenShown<TJ_recycleForm>([&](TJ_recycleForm *window) {
+        ListPanel *list = window->listPanel();
+        QCOMPARE(window->windowTitle(), QStringLiteral("回收站"));
+        QCOMPARE(window->size(), QSize(800, 600));
+        QCOMPARE(buttonTexts(list), (QStringList{"还原", "修改", "删除", "退出"}));
+        QCOMPARE(f.dm->BaseSql, bin);
+        QCOMPARE(f.dm->SearchSql, bin);
+        QVERIFY(!main->isAttached());
+        QCOMPARE(main->model()->rowCount(), 0);
+        QCOMPARE(list->searchColumnBox()->count(), 50);
+        QCOMPARE(panel(list, ListStatusBar::Year), ListFixture::year());
+        QCOMPARE(panel(list, ListStatusBar::RowCount), QStringLiteral("2"));
+
+        // Sorting at once sorts the deleted achievements.
+        emit list->grid()->horizontalHeader()->sectionClicked(
+            list->model()->columnOf(QStringLiteral("流水号")));
+        emit list->grid()->horizontalHeader()->sectionClicked(
+            list->model()->columnOf(QStringLiteral("流水号")));
+        QCOMPARE(f.dm->aq1->sql(), bin + QStringLiteral(" order by 流水号 DESC"));
+        QCOMPARE(gridId(list), QStringLiteral("D2"));
+
+        selectRow(list, QStringLiteral("D1"));
+        const QString question = QStringLiteral("confirm: 你确认要还原记录“回收站中的信息”吗？");
+        f.prompts.confirmAnswers << false << true;
+        window->button(QStringLiteral("RestoreBtn"))->click();
+        window->button(QStringLiteral("RestoreBtn"))->click();
+        QCOMPARE(f.prompts.log,
+                 (QStringList{question, QStringLiteral("message: 你放弃了本次还原操作"), question,
+                              QStringLiteral("message: 成功还原记录“回收站中的信息”。")}));
+        QCOMPARE(f.dm->aq1->sql(), bin);
+        QCOMPARE(panel(list, ListStatusBar::RowCount), QStringLiteral("1"));
+        QCOMPARE(gridId(list), QStringLiteral("D2"));
+        QTest::keyClick(window, Qt::Key_Escape); // the close box and Esc hand back as 退出 does
+    });
+    w.action(QStringLiteral("Act_recycle"))->trigger();
+
+    QCOMPARE(f.dm->BaseSql, base);
+    QCOMPARE(f.dm->SearchSql, searched); // kept for the next sort
+    QCOMPARE(f.dm->aq1->sql(), base);
+    QVERIFY(main->isAttached());
+    QCOMPARE(main->model()->rowCount(), 5);
+    QCOMPARE(panel(main, ListStatusBar::RowCount), QStringLiteral("5"));
+    QCOMPARE(gridId(main), QStringLiteral("a3"));
+    QCOMPARE(ListSearch::currentId(*f.dm->aq1), QStringLiteral("a3"));
+    QCOMPARE(f.folder.scalar(QStringLiteral("select 流水号 from Common where ID='D1'")), QStringLiteral("4"));
+}
+
+// 修改 in the bin corrects a deleted achievement without restoring it; 删除 purges one for good.
+void TestListWindows::recycleBinEditsAndPurges()
+{
+    ListFixture f;
+    f.folder.exec(
+        QStringLiteral("insert into Common (ID, 年度, 是否删除, 流水号, 成果名称) values "
+                       "('D2', '%1', 1, 5, '另一项删除的成果');"
+                       "insert into sqb (ID) values ('D1'); insert into sqb_ren (ID) values ('D1');"
+                       "insert into jdzs_jdwyhmd (ID) values ('D1'); insert into wts (ID) values ('D1')")
+            .arg(ListFixture::year()));
+    TJ_MainAForm w(f.dm.get());
+    selectRow(w.listPanel(), QStringLiteral("A2"));
+
+    whenShown<TJ_recycleForm>([&](TJ_recycleForm *window) {
+        ListPanel *list = window->listPanel();
+        selectRow(list, QStringLiteral("D2"));
+        QString caption;
+        whenShown<TJ_CommonForm>([&](TJ_CommonForm *form) {
+            caption = form->windowTitle();
+            typeInto(form->control<QLineEdit>(QStringLiteral("成果名称")), QStringLiteral("改过的删除成果"));
+            saveAndClose(form, f.prompts);
+        });
+        window->button(QStringLiteral("EditBtn"))->click();
+        QCOMPARE(caption, QStringLiteral("修改科技成果--成鉴通"));
+        QCOMPARE(gridId(list), QStringLiteral("D2"));
+        QCOMPARE(list->grid()->statusTip(), QStringLiteral("改过的删除成果"));
+        QCOMPARE(panel(list, ListStatusBar::RowCount), QStringLiteral("2"));
+
+        selectRow(list, QStringLiteral("D1"));
+        const QString question =
+            QStringLiteral("confirm: 你确认要删除记录“回收站中的信息”吗？注意：一旦删除，不可恢复！");
+        f.prompts.confirmAnswers << false << true;
+        window->button(QStringLiteral("DeleteBtn"))->click();
+        QCOMPARE(f.folder.scalar(QStringLiteral("select count(*) from sqb_ren where ID='D1'")),
+                 QStringLiteral("1"));
+        window->button(QStringLiteral("DeleteBtn"))->click();
+        QCOMPARE(f.prompts.log,
+                 (QStringList{question, QStringLiteral("message: 你放弃了本次删除操作"), question,
+                              QStringLiteral("message: 成功删除记录“回收站中的信息”。")}));
+        QCOMPARE(panel(list, ListStatusBar::RowCount), QStringLiteral("1"));
+        window->button(QStringLiteral("CloseBtn"))->click();
+    });
+    w.action(QStringLiteral("Act_recycle"))->trigger();
+
+    for (const char *table : {"Common", "sqb", "sqb_ren", "jdzs_jdwyhmd", "wts"})
+        QCOMPARE(f.folder.scalar(
+                     QStringLiteral("select count(*) from %1 where ID='D1'").arg(QLatin1String(table))),
+                 QStringLiteral("0"));
+    QCOMPARE(f.folder.scalar(QStringLiteral("select 是否删除 || 成果名称 from Common where ID='D2'")),
+             QStringLiteral("1改过的删除成果"));
+    QCOMPARE(gridId(w.listPanel()), QStringLiteral("A2"));
+    QCOMPARE(panel(w.listPanel(), ListStatusBar::RowCount), QStringLiteral("4"));
+}
+
+// A purge the database refuses half way says why in an error box, claims no success and keeps every row.
+void TestListWindows::failedPurgeIsShown()
+{
+    ListFixture f;
+    f.folder.exec(QStringLiteral(
+        "insert into sqb (ID) values ('D1'); insert into hsb (ID) values ('D1');"
+        "insert into wts (ID) values ('D1');"
+        "create trigger refuse before delete on hsb begin select raise(abort, '拒绝删除'); end"));
+    TJ_MainAForm w(f.dm.get());
+    whenShown<TJ_recycleForm>([&](TJ_recycleForm *window) {
+        f.prompts.confirmAnswers << true;
+        window->button(QStringLiteral("DeleteBtn"))->click();
+        QCOMPARE(gridId(window->listPanel()), QStringLiteral("D1"));
+        window->button(QStringLiteral("CloseBtn"))->click();
+    });
+    w.action(QStringLiteral("Act_recycle"))->trigger();
+    QCOMPARE(f.prompts.log.size(), 2);
+    QVERIFY2(f.prompts.log.at(1).startsWith(QStringLiteral("error: ")) &&
+                 f.prompts.log.at(1).contains(QStringLiteral("拒绝删除")),
+             qPrintable(f.prompts.log.at(1)));
+    for (const char *table : {"Common", "sqb", "hsb", "wts"})
+        QCOMPARE(f.folder.scalar(
+                     QStringLiteral("select count(*) from %1 where ID='D1'").arg(QLatin1String(table))),
+                 QStringLiteral("1"));
+}
+
+// The full edition's 未鉴定项目: neither deleted nor appraised, with or without an application; 删除
+// moves one into the recycle bin; closing hands the list back.
+void TestListWindows::unappraisedWindow()
+{
+    ListFixture f(Edition::fullEditionTitle());
+    f.folder.exec(
+        QStringLiteral("update Common set 是否鉴定=1 where ID='A2'; insert into sqb (ID) values ('A1')"));
+    TJ_MainAForm w(f.dm.get());
+    ListPanel *main = w.listPanel();
+    QVERIFY(w.action(QStringLiteral("Act_Query1"))->isEnabled());
+    selectRow(main, QStringLiteral("A2"));
+    const QString base = f.dm->BaseSql;
+
+    whenShown<TJ_QueryForm>([&](TJ_QueryForm *window) {
+        ListPanel *list = window->listPanel();
+        QCOMPARE(window->windowTitle(), QStringLiteral("未鉴定项目"));
+        QCOMPARE(buttonTexts(list), (QStringList{"修改", "删除", "退出"}));
+        QCOMPARE(f.dm->BaseSql, QStringLiteral("select * from common where 年度='") + ListFixture::year() +
+                                    QStringLiteral("' and 是否删除=false and 是否鉴定=false"));
+        QCOMPARE(f.ids(), (QStringList{"A1", "a3", "A4"}));
+        QCOMPARE(panel(list, ListStatusBar::RowCount), QStringLiteral("3"));
+
+        selectRow(list, QStringLiteral("a3"));
+        f.prompts.confirmAnswers << true;
+        window->button(QStringLiteral("DeleteBtn"))->click();
+        QCOMPARE(f.prompts.log, (QStringList{QStringLiteral("confirm: 你确认要删除记录“电子信息工程”吗？"),
+                                             QStringLiteral("message: 成功删除记录“电子信息工程”。")}));
+        QCOMPARE(f.ids(), (QStringList{"A1", "A4"}));
+        QCOMPARE(gridId(list), QStringLiteral("A1"));
+
+        whenShown<TJ_CommonForm>([](TJ_CommonForm *form) { form->close(); });
+        selectRow(list, QStringLiteral("A4"));
+        window->button(QStringLiteral("EditBtn"))->click();
+        QCOMPARE(gridId(list), QStringLiteral("A4"));
+        window->button(QStringLiteral("CloseBtn"))->click();
+    });
+    w.action(QStringLiteral("Act_Query1"))->trigger();
+
+    QCOMPARE(f.dm->BaseSql, base);
+    QCOMPARE(f.ids(), (QStringList{"A1", "A2", "A4"}));
+    QCOMPARE(gridId(main), QStringLiteral("A2"));
+    QCOMPARE(f.dm->aq1->recordCount(), 3);
+    f.dm->OpenListQuery(AchievementActions::recycleListSql(ListFixture::year()));
+    QCOMPARE(f.ids(), (QStringList{"a3", "D1"}));
+}
+
+QTEST_MAIN(TestListWindows)
+#include "tst_listwindows.moc"
