@@ -4,3 +4,6 @@
 
 // Commands of cjt that live in files of their own (tools/cjt_*.cpp). Each returns the exit status and
 // throws AppError with a one-line Chinese reason when it fails.
+
+// cjt doc: the six Word documents without a window (tools/cjt_doc.cpp).
+int runDoc(const cli::Arguments &a);

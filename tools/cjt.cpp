@@ -3,6 +3,7 @@
 // in) and ends with a non-zero status and one line in Chinese when it fails.
 
 #include "CliSupport.h"
+#include "Commands.h"
 #include "DemoData.h"
 #include "app/AppError.h"
 #include "app/Connection.h"
@@ -103,6 +104,7 @@ const Command commands[] = {
     {"demo", runDemo,
      "  cjt demo --achievements N [--years 起始年-终止年] [--seed S] [--program-folder 目录]\n"
      "      向 data/cljdgldb.mdb 添加 N 项演示用的科技成果及其全部文书。\n"},
+    {"doc", runDoc, "  cjt doc sqb|jdzs|hsb|wts --id ID [--expert N] --out 文件.docx\n  cjt doc zcjdxmb|wtjdxmb [--year 年度] --out 文件.docx\n      不打开窗口生成Word文档：申请表、证书、函审表（第N位专家）、委托书，或年度的主持、委托鉴定项目登记表。\n"},
 };
 
 void printUsage(std::FILE *to)
