@@ -39,10 +39,16 @@ public:
         x.writeAttribute(QStringLiteral("w:val"), value);
     }
 
-    void runProperties(int size, bool bold)
+    // Run properties. Every run names the East Asian font; the other fonts come from the defaults. A
+    // paragraph mark (markOnly) takes the defaults' fonts and carries the size alone.
+    void runProperties(int size, bool bold, bool markOnly = false)
     {
         x.writeStartElement(QStringLiteral("w:rPr"));
-        fonts();
+        if (!markOnly) {
+            x.writeEmptyElement(QStringLiteral("w:rFonts"));
+            x.writeAttribute(QStringLiteral("w:eastAsia"), songTi);
+            x.writeAttribute(QStringLiteral("w:hint"), QStringLiteral("eastAsia"));
+        }
         if (bold) {
             x.writeEmptyElement(QStringLiteral("w:b"));
             x.writeEmptyElement(QStringLiteral("w:bCs"));
@@ -68,18 +74,18 @@ public:
             x.writeAttribute(QStringLiteral("w:xAlign"), QStringLiteral("center"));
             x.writeAttribute(QStringLiteral("w:y"), num(p.frameTop));
         }
-        x.writeEmptyElement(QStringLiteral("w:spacing"));
-        x.writeAttribute(QStringLiteral("w:before"), num(p.spaceBefore));
-        x.writeAttribute(QStringLiteral("w:after"), num(p.spaceAfter));
-        if (pageBreak) {
-            x.writeAttribute(QStringLiteral("w:line"), QStringLiteral("20"));
-            x.writeAttribute(QStringLiteral("w:lineRule"), QStringLiteral("exact"));
-        } else if (p.lineExact) {
-            x.writeAttribute(QStringLiteral("w:line"), num(p.lineExact));
-            x.writeAttribute(QStringLiteral("w:lineRule"), QStringLiteral("exact"));
-        } else {
-            x.writeAttribute(QStringLiteral("w:line"), num(p.lineAuto ? p.lineAuto : 240));
-            x.writeAttribute(QStringLiteral("w:lineRule"), QStringLiteral("auto"));
+        // Spacing only where it differs from the defaults (none before or after, single lines).
+        if (p.spaceBefore || p.spaceAfter || p.lineExact || p.lineAuto || pageBreak) {
+            x.writeEmptyElement(QStringLiteral("w:spacing"));
+            x.writeAttribute(QStringLiteral("w:before"), num(p.spaceBefore));
+            x.writeAttribute(QStringLiteral("w:after"), num(p.spaceAfter));
+            if (pageBreak || p.lineExact) {
+                x.writeAttribute(QStringLiteral("w:line"), num(pageBreak ? 20 : p.lineExact));
+                x.writeAttribute(QStringLiteral("w:lineRule"), QStringLiteral("exact"));
+            } else {
+                x.writeAttribute(QStringLiteral("w:line"), num(p.lineAuto ? p.lineAuto : 240));
+                x.writeAttribute(QStringLiteral("w:lineRule"), QStringLiteral("auto"));
+            }
         }
         if (p.indentLeft || p.indentFirstLine) {
             x.writeEmptyElement(QStringLiteral("w:ind"));
@@ -91,7 +97,7 @@ public:
         }
         static const char *const aligns[] = {"left", "center", "right", "both", "distribute"};
         val(QStringLiteral("w:jc"), QString::fromLatin1(aligns[int(p.alignment)]));
-        runProperties(pageBreak ? 2 : size, false);
+        runProperties(pageBreak ? 2 : size, false, true);
         if (sectionEnd)
             sectionProperties(*sectionEnd);
         x.writeEndElement(); // pPr

@@ -3,6 +3,7 @@
 #include "TextSplitter.h"
 #include "WordEngine.h"
 #include "app/AppError.h"
+#include "app/DateText.h"
 #include "app/J_dmA.h"
 #include "app/Prompts.h"
 #include "app/SqlText.h"
@@ -30,6 +31,14 @@ bool locate(Table *table, const QString &id)
     return table->isActive() && !id.isEmpty() && table->locate(QStringLiteral("ID"), id);
 }
 
+// Locates the achievement in Common and then in one of its documents. A document table follows Common
+// and shows only the rows of its current achievement, so the document is there when the table is not
+// empty, and its first row is the one a locate would find.
+bool locateDocument(TJ_dm1 &dm, Table *document, const QString &id)
+{
+    return locate(dm.at_common, id) && document->isActive() && !document->isEmpty();
+}
+
 // The text of a task-source code (code list 02), looked up on aq2; empty when the code is not listed.
 std::optional<QString> taskSourceText(TJ_dm1 &dm, const QString &code)
 {
@@ -45,6 +54,18 @@ std::optional<QString> taskSourceText(TJ_dm1 &dm, const QString &code)
     return text;
 }
 
+// The rows of a child table that belong to `id`, in the order they were added: what the data module's
+// detail table shows, read in one statement on aq2 instead of one statement a row.
+Dataset &childRows(TJ_dm1 &dm, const char *table, const QString &id)
+{
+    if (dm.aq2->isActive())
+        dm.aq2->close();
+    dm.aq2->setSql(QStringLiteral("select * from ") + QString::fromLatin1(table) +
+                   QStringLiteral(" where ID=") + SqlText::quoted(id) + QStringLiteral(" order by rowid"));
+    dm.aq2->open();
+    return *dm.aq2;
+}
+
 // A stored code read as a whole number; nullopt for an empty or non-numeric value.
 std::optional<int> codeNumber(const QString &stored)
 {
@@ -58,7 +79,7 @@ std::optional<int> codeNumber(const QString &stored)
 bool application(TJ_dm1 &dm, WordEngine &e)
 {
     const QString id = currentId(dm);
-    if (!locate(dm.at_common, id) || !locate(dm.at_sqb, id)) {
+    if (!locateDocument(dm, dm.at_sqb, id)) {
         dm.prompts()->message(
             QStringLiteral("该成果还没有鉴定申请表数据，请先录入澄岭省科技成果鉴定申请表！"));
         return false;
@@ -75,7 +96,7 @@ bool application(TJ_dm1 &dm, WordEngine &e)
             if (name == u"成果名称_fu")
                 e.insert(WordEngine::fieldText(sqb, QStringLiteral("成果名称")));
             else if (name == u"完成单位_fu")
-                e.insert(WordEngine::linesOf(*dm.at_sqb_wcdw, QStringLiteral("单位名称")));
+                e.insert(WordEngine::linesOf(childRows(dm, "sqb_wcdw", id), QStringLiteral("单位名称")));
             else if (name == u"申请鉴定单位_单位名称_fu")
                 e.insert(WordEngine::fieldText(sqb, QStringLiteral("申请鉴定单位_单位名称")));
             else if (name == u"内容简介1_fu")
@@ -83,7 +104,7 @@ bool application(TJ_dm1 &dm, WordEngine &e)
             else if (name == u"内容简介2_fu")
                 e.insert(intro2);
             else if (name == u"主要研制人员名单_fu")
-                e.FillChildTable(*dm.at_sqb_ren,
+                e.FillChildTable(childRows(dm, "sqb_ren", id),
                                  {QStringLiteral("序号"), QStringLiteral("姓名"), QStringLiteral("性别"),
                                   QStringLiteral("出生年月"), QStringLiteral("技术职称"),
                                   QStringLiteral("文化程度学位"), QStringLiteral("工作单位"),
@@ -109,7 +130,7 @@ bool application(TJ_dm1 &dm, WordEngine &e)
 bool certificate(TJ_dm1 &dm, WordEngine &e)
 {
     const QString id = currentId(dm);
-    if (!locate(dm.at_common, id) || !locate(dm.at_jdzs, id)) {
+    if (!locateDocument(dm, dm.at_jdzs, id)) {
         dm.prompts()->message(
             QStringLiteral("该成果还没有鉴定证书数据，请先录入澄岭省科学技术成果鉴定证书！"));
         return false;
@@ -120,16 +141,16 @@ bool certificate(TJ_dm1 &dm, WordEngine &e)
     e.walkBookmarks([&](const QString &name) {
         if (name.contains(fu)) {
             if (name == u"完成单位_fu")
-                e.insert(WordEngine::linesOf(*dm.at_jdzs_wcdw, QStringLiteral("完成单位名称")));
+                e.insert(WordEngine::linesOf(childRows(dm, "jdzs_wcdw", id), QStringLiteral("完成单位名称")));
             else if (name == u"科技成果完成单位情况_fu")
-                e.FillChildTable(*dm.at_jdzs_wcdw,
+                e.FillChildTable(childRows(dm, "jdzs_wcdw", id),
                                  {QStringLiteral("序号"), QStringLiteral("完成单位名称"),
                                   QStringLiteral("下属机构名称"), QStringLiteral("邮政编码"),
                                   QStringLiteral("所在省市代码"), QStringLiteral("详细通信地址"),
                                   QStringLiteral("隶属省部"), QStringLiteral("单位属性")},
                                  8);
             else if (name == u"主要研制人员名单_fu")
-                e.FillChildTable(*dm.at_jdzs_ren,
+                e.FillChildTable(childRows(dm, "jdzs_ren", id),
                                  {QStringLiteral("序号"), QStringLiteral("姓名"), QStringLiteral("性别"),
                                   QStringLiteral("出生年月"), QStringLiteral("技术职称"),
                                   QStringLiteral("文化程度"), QStringLiteral("工作单位"),
@@ -137,7 +158,7 @@ bool certificate(TJ_dm1 &dm, WordEngine &e)
                                  15);
             else if (name == u"鉴定委员会名单_fu")
                 // Seven fields: the signature column stays blank in every row.
-                e.FillChildTable(*dm.at_jdzs_jdwyhmd,
+                e.FillChildTable(childRows(dm, "jdzs_jdwyhmd", id),
                                  {QStringLiteral("序号"), QStringLiteral("鉴定会职务"),
                                   QStringLiteral("姓名"), QStringLiteral("工作单位"),
                                   QStringLiteral("所学专业"), QStringLiteral("现从事专业"),
@@ -159,7 +180,7 @@ bool review(TJ_dm1 &dm, WordEngine &e)
 {
     Prompts *prompts = dm.prompts();
     const QString id = currentId(dm);
-    if (id.isEmpty() || !locate(dm.at_common, id) || !locate(dm.at_hsb, id)) {
+    if (!locateDocument(dm, dm.at_hsb, id)) {
         prompts->beep();
         prompts->message(noRecords);
         return false;
@@ -176,7 +197,7 @@ bool review(TJ_dm1 &dm, WordEngine &e)
             if (name == u"成果名称_fu")
                 e.insert(WordEngine::fieldText(hsb, QStringLiteral("成果名称")));
             else if (name == u"完成单位_fu")
-                e.insert(WordEngine::linesOf(*dm.at_hsb_wcdw, QStringLiteral("单位名称")));
+                e.insert(WordEngine::linesOf(childRows(dm, "hsb_wcdw", id), QStringLiteral("单位名称")));
             else if (name == u"组织鉴定单位_fu")
                 e.insert(WordEngine::fieldText(hsb, QStringLiteral("组织鉴定单位")));
             else if (name == u"函审成果内容简介1_fu")
@@ -237,12 +258,61 @@ bool entrustment(TJ_dm1 &dm, WordEngine &e)
 
 // --- the registers -------------------------------------------------------------------------------
 
+// What a register row needs of one achievement of the list.
+struct RegisterEntry
+{
+    QString form, hostedNumber, entrustedNumber, name, applicant, appraisal, handler, source, plan, appraised;
+    QStringList units;
+};
+
+// The applications of every achievement of the main list, read in two statements rather than by
+// locating each achievement in turn (which costs a dozen statements a row): the values are the same,
+// the first application of an achievement and its units in the order they were added.
+QHash<QString, RegisterEntry> registerEntries(TJ_dm1 &dm)
+{
+    const QString listIds = QStringLiteral("(select ID from (") + dm.aq1->sql() + QStringLiteral("))");
+    Query &q = *dm.aq2;
+    const auto run = [&](const QString &sql) {
+        if (q.isActive())
+            q.close();
+        q.setSql(sql);
+        q.open();
+    };
+    QHash<QString, RegisterEntry> entries;
+    run(QStringLiteral(
+            "select s.ID, s.组织形式, s.主持鉴定编号, s.委托鉴定编号, s.成果名称, s.申请鉴定单位_单位名称, "
+            "s.鉴定形式, "
+            "s.经办人, c.任务来源, c.项目计划编号, (select j.鉴定日期 from jdzs j where j.ID=s.ID order by "
+            "j.rowid limit 1) from sqb s join common c on c.ID=s.ID where s.ID in ") +
+        listIds + QStringLiteral(" order by s.rowid"));
+    for (int row = 0; row < q.recordCount(); ++row) {
+        const QString key = q.textAt(row, 0).trimmed().toCaseFolded();
+        if (entries.contains(key))
+            continue; // the achievement's first application, as a locate finds it
+        RegisterEntry e;
+        QString *fields[] = {&e.form,      &e.hostedNumber, &e.entrustedNumber, &e.name, &e.applicant,
+                             &e.appraisal, &e.handler,      &e.source,          &e.plan};
+        for (int f = 0; f < int(std::size(fields)); ++f)
+            *fields[f] = q.textAt(row, f + 1);
+        e.appraised = DateText::storedToShown(q.textAt(row, 10));
+        entries.insert(key, e);
+    }
+    run(QStringLiteral("select ID, 单位名称 from sqb_wcdw where ID in ") + listIds +
+        QStringLiteral(" order by rowid"));
+    for (int row = 0; row < q.recordCount(); ++row) {
+        const auto it = entries.find(q.textAt(row, 0).trimmed().toCaseFolded());
+        if (it != entries.end())
+            it->units << q.textAt(row, 1);
+    }
+    q.close();
+    return entries;
+}
+
 bool projectRegister(TJ_dm1 &dm, WordEngine &e, bool hosted)
 {
     if (!e.OpenWordTemplate(hosted ? QStringLiteral("zcjdxmb") : QStringLiteral("wtjdxmb")))
         return false;
     const int form = hosted ? 1 : 2;
-    const QString numberField = hosted ? QStringLiteral("主持鉴定编号") : QStringLiteral("委托鉴定编号");
     static const QHash<int, QString> forms{
         {1, QStringLiteral("会议鉴定")}, {2, QStringLiteral("函审鉴定")}, {3, QStringLiteral("检测鉴定")}};
     QHash<QString, std::optional<QString>> sources; // task-source texts already looked up
@@ -251,45 +321,37 @@ bool projectRegister(TJ_dm1 &dm, WordEngine &e, bool hosted)
     e.walkBookmarks([&](const QString &name) {
         if (name != u"开始" || !list.isActive())
             return;
+        const QHash<QString, RegisterEntry> entries = registerEntries(dm);
         int included = 0;
+        QString lastId;
         for (list.first(); !list.eof(); list.next()) {
-            const QString id = list.text(0).trimmed();
-            if (!locate(dm.at_common, id) || !locate(dm.at_sqb, id))
+            lastId = list.text(0).trimmed();
+            const auto found = entries.constFind(lastId.toCaseFolded());
+            if (found == entries.cend() || codeNumber(found->form) != form)
                 continue;
-            const Table &sqb = *dm.at_sqb;
-            if (codeNumber(sqb.text(QStringLiteral("组织形式"))) != form)
-                continue;
+            const RegisterEntry &a = *found;
             if (included++ > 0)
                 doc.insertRowsBelow(1);
-            const QString code = dm.at_common->text(QStringLiteral("任务来源"));
-            if (!sources.contains(code))
-                sources.insert(code, taskSourceText(dm, code));
-            QStringList units;
-            Table &unitTable = *dm.at_sqb_wcdw;
-            if (!unitTable.isEmpty())
-                for (unitTable.first(); !unitTable.eof(); unitTable.next())
-                    units << WordEngine::fieldText(unitTable, QStringLiteral("单位名称"));
-            const std::optional<int> appraisal = codeNumber(sqb.text(QStringLiteral("鉴定形式")));
-            // The certificate follows the achievement located above.
-            const QString appraised = locate(dm.at_jdzs, id)
-                                          ? WordEngine::fieldText(*dm.at_jdzs, QStringLiteral("鉴定日期"))
-                                          : QString();
+            if (!sources.contains(a.source))
+                sources.insert(a.source, taskSourceText(dm, a.source));
+            const std::optional<int> appraisal = codeNumber(a.appraisal);
             const QStringList cells{
-                WordEngine::fieldText(sqb, numberField),
-                WordEngine::fieldText(sqb, QStringLiteral("成果名称")),
-                units.join(QStringLiteral("、")),
-                sources.value(code).value_or(QString()) + QLatin1Char(' ') +
-                    dm.at_common->text(QStringLiteral("项目计划编号")),
-                WordEngine::fieldText(sqb, QStringLiteral("申请鉴定单位_单位名称")),
+                hosted ? a.hostedNumber : a.entrustedNumber,
+                a.name,
+                a.units.join(QStringLiteral("、")),
+                sources.value(a.source).value_or(QString()) + QLatin1Char(' ') + a.plan,
+                a.applicant,
                 appraisal ? forms.value(*appraisal) : QString(),
-                appraised,
-                WordEngine::fieldText(sqb, QStringLiteral("经办人")),
+                a.appraised,
+                a.handler,
             };
             for (const QString &text : cells) {
                 doc.typeText(text);
                 doc.moveRight();
             }
         }
+        // As after walking the list achievement by achievement: Common stands on its last row.
+        locate(dm.at_common, lastId);
     });
     e.FinishWordDocument(hosted ? QStringLiteral("澄岭省科技成果主持鉴定项目登记表")
                                 : QStringLiteral("澄岭省科技成果委托鉴定项目登记表"),

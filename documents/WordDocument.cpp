@@ -147,8 +147,6 @@ void fillRunProperties(pugi::xml_node rPr, pugi::xml_node paragraph, pugi::xml_n
     pugi::xml_node fonts = rPr.child("w:rFonts");
     if (!fonts) {
         fonts = rPr.append_child("w:rFonts");
-        for (const char *a : {"w:ascii", "w:hAnsi"})
-            fonts.append_attribute(a) = eastAsianFont;
         insertInOrder(rPr, fonts);
     }
     fonts.remove_attribute("w:eastAsiaTheme"); // a theme font would take the place of the named one

@@ -19,14 +19,19 @@ QString unpack(const QString &folder, const QString &name, const std::function<b
     if (!resource.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("程序中没有名为“%1”的文档模板。").arg(name));
     const QString path = QDir(folder).filePath(name.toLower() + QStringLiteral(".dotx"));
+    const QByteArray bytes = resource.readAll();
     if (QFileInfo::exists(path)) {
+        QFile existing(path);
+        if (existing.size() == bytes.size() && existing.open(QIODevice::ReadOnly) &&
+            existing.readAll() == bytes)
+            return path; // already the carried template
+        existing.close();
         QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner | QFile::ReadOwner);
         remove(path);
         if (QFileInfo::exists(path))
             return path; // still held by a word processor: used as it is
     }
     QSaveFile out(path);
-    const QByteArray bytes = resource.readAll();
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
         throw AppError(QStringLiteral("无法写入模板文件：") + QDir::toNativeSeparators(path) +
                        QStringLiteral("（") + out.errorString() + QStringLiteral("）"));

@@ -66,8 +66,9 @@ private:
 namespace TemplateStore {
 
 // Writes the carried template `name` (lower case) to folder + name + ".dotx" and returns that path. An
-// existing file is removed first; when it cannot be removed (a word processor may still hold it), it is
-// used as it is. Throws AppError when there is no such template or the file cannot be written.
+// existing file that differs is removed first; when it cannot be removed (a word processor may still
+// hold it), it is used as it is. Throws AppError when there is no such template or the file cannot be
+// written.
 QString unpack(
     const QString &folder, const QString &name,
     const std::function<bool(const QString &)> &remove = [](const QString &path) {
