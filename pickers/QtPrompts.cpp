@@ -1,5 +1,7 @@
 #include "QtPrompts.h"
 
+#include "editors/J_Selecthszj.h"
+
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDialog>
@@ -79,10 +81,10 @@ std::optional<QString> QtPrompts::pickCode(const QString &, const QString &)
     return std::nullopt;
 }
 
-bool QtPrompts::selectReviewExpert(Dataset &)
+bool QtPrompts::selectReviewExpert(Dataset &experts)
 {
-    // The expert selection window is not built yet: nothing is picked.
-    return false;
+    TJ_SelecthszjForm dialog(experts, m_parent);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 std::optional<QString> QtPrompts::chooseFolder(const QString &caption, const QString &start)
