@@ -218,7 +218,7 @@ TemplateDocument registerTemplate(bool hosted)
                 .sz(size::sanhao)
                 .bold()
                 .space(0, 360));
-    const QList<int> widths{700, 2700, 2600, 2000, 2100, 1000, 1150, W - 12250};
+    const QList<int> widths{650, 2600, 2500, 2100, 2000, 1150, 1300, W - 12300};
     Table table;
     table.fontSize = size::wuhao;
     table.rows << spacedRow(widths,

@@ -35,6 +35,7 @@ wml::TemplateDocument certificateTemplate();
 wml::TemplateDocument reviewTemplate();
 wml::TemplateDocument entrustmentTemplate();
 wml::TemplateDocument registerTemplate(bool hosted);
-void addInstructions(wml::TemplateDocument &doc, const QString &heading, const QList<Instruction> &items);
+void addInstructions(wml::TemplateDocument &doc, const QString &heading, const QList<Instruction> &items,
+                     int fontSize, double lineSpacing);
 
 } // namespace Templates

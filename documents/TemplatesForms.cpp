@@ -106,12 +106,13 @@ void addFoot(TemplateDocument &doc, const Section &page)
 
 } // namespace
 
-void addInstructions(TemplateDocument &doc, const QString &heading, const QList<Instruction> &items)
+void addInstructions(TemplateDocument &doc, const QString &heading, const QList<Instruction> &items,
+                     int fontSize, double lineSpacing)
 {
     doc.add(Para(heading).center().sz(size::sanhao).bold().space(0, 360));
     for (const Instruction &i : items) {
         Para p(i.text);
-        p.sz(size::xiaowu).lineMultiple(1.2).align(Align::Both);
+        p.sz(fontSize).lineMultiple(lineSpacing).align(Align::Both);
         if (i.kind == Instruction::Item)
             p.hanging(420, 420);
         else
@@ -342,11 +343,12 @@ TemplateDocument applicationTemplate()
     doc.endSection(landscape);
 
     // Section 3: the opinions.
-    const auto opinion = [&](const char *heading, const char *field, const char *signature) {
+    const auto opinion = [&](const char *heading, const char *field, const char *signature,
+                             int signatureAt = 3600) {
         return QList<Row>{
             Row{{cell(W, Para(heading).center().sz(size::sihao).bold()).openBelow()}, 600},
             Row{{cell(W, Para() << bookmark(QString::fromUtf8(field))).top().openAbove().openBelow()}, 2100},
-            signatureRow(W, {Para(signature).indent(3600)}, 500)};
+            signatureRow(W, {Para(signature).indent(signatureAt)}, 500)};
     };
     Table opinions = oneColumn({});
     opinions.rows << opinion("申    请   鉴    定    单    位    意    见", "申请鉴定单位意见",
@@ -356,7 +358,7 @@ TemplateDocument applicationTemplate()
                   << opinion("任    务    下    达    单    位    意    见", "任务下达单位意见",
                              "领导签字             （盖章）")
                   << opinion("组    织    鉴    定    单    位    意    见", "组织鉴定单位意见",
-                             "经办人          （签字）；主管领导        （签字）");
+                             "经办人          （签字）；主管领导        （签字）", 2400);
     opinions.rows << Row{{cell(2000, Para().center() << "鉴定形式" << tab()),
                           cell(W - 2000, Para() << bookmark(QStringLiteral("鉴定形式")))},
                          600};
@@ -364,7 +366,7 @@ TemplateDocument applicationTemplate()
     doc.endSection(portrait);
 
     // Section 4: the filling instructions.
-    addInstructions(doc, QStringLiteral("填    写    说    明"), applicationInstructions());
+    addInstructions(doc, QStringLiteral("填    写    说    明"), applicationInstructions(), size::wuhao, 1.1);
     doc.endSection(portrait);
     return doc;
 }
@@ -502,7 +504,7 @@ TemplateDocument certificateTemplate()
     doc.endSection(landscape);
 
     // Section 3: the filling instructions.
-    addInstructions(doc, QStringLiteral("填  写  说  明"), certificateInstructions());
+    addInstructions(doc, QStringLiteral("填  写  说  明"), certificateInstructions(), size::wuhao, 1.0);
     doc.endSection(portrait);
     return doc;
 }

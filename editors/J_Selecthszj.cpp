@@ -86,13 +86,14 @@ TJ_SelecthszjForm::TJ_SelecthszjForm(Dataset &experts, QWidget *parent)
     m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_grid->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &index) {
-        if (m_syncing || !index.isValid())
-            return;
-        m_syncing = true;
-        m_experts.moveTo(index.row() + 1);
-        m_syncing = false;
-    });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &index) {
+                if (m_syncing || !index.isValid())
+                    return;
+                m_syncing = true;
+                m_experts.moveTo(index.row() + 1);
+                m_syncing = false;
+            });
 
     auto *box = new QDialogButtonBox(this);
     box->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
