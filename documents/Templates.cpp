@@ -43,17 +43,6 @@ Row box(int width, const QString &bookmarkName, int height, int fontSize = 0, in
     return Row{{cell(width, p).top().openAbove()}, height};
 }
 
-Row spacedRow(const QList<int> &widths, const QStringList &texts, const QString &firstBookmark, int height,
-              bool header)
-{
-    Row r{{}, height, false, header};
-    for (int i = 0; i < widths.size(); ++i) {
-        Para p = i == 0 && !firstBookmark.isEmpty() ? value(firstBookmark) : Para(texts.value(i));
-        r.cells << cell(widths.at(i), p.center());
-    }
-    return r;
-}
-
 } // namespace
 
 TemplateDocument reviewTemplate()
@@ -219,16 +208,10 @@ TemplateDocument registerTemplate(bool hosted)
                 .bold()
                 .space(0, 360));
     const QList<int> widths{650, 2600, 2500, 2100, 2000, 1150, 1300, W - 12300};
-    Table table;
-    table.fontSize = size::wuhao;
-    table.rows << spacedRow(widths,
-                            {QStringLiteral("编号"), QStringLiteral("项    目    名    称"),
-                             QStringLiteral("主要完成单位"), QStringLiteral("项目来源及计划编号"),
-                             QStringLiteral("申请鉴定单位"), QStringLiteral("鉴定形式"),
-                             QStringLiteral("鉴定日期"), QStringLiteral("责任人")},
-                            QString(), 600, true)
-               << spacedRow(widths, {}, QStringLiteral("开始"), 500, false);
-    doc.add(table);
+    doc.add(childList(widths,
+                      oneLineEach("编号|项    目    名    称|主要完成单位|项目来源及计划编号|"
+                                  "申请鉴定单位|鉴定形式|鉴定日期|责任人"),
+                      widths, QStringLiteral("开始"), 600, 500));
     doc.endSection(page);
     return doc;
 }

@@ -35,6 +35,12 @@ wml::TemplateDocument certificateTemplate();
 wml::TemplateDocument reviewTemplate();
 wml::TemplateDocument entrustmentTemplate();
 wml::TemplateDocument registerTemplate(bool hosted);
+// A child list: a heading row and one empty data row whose first cell holds the bookmark.
+wml::Table childList(const QList<int> &headingWidths, const QList<QStringList> &headings,
+                     const QList<int> &dataWidths, const QString &bookmarkName, int headingHeight,
+                     int rowHeight);
+// Headings of one line each, from "a|b|c".
+QList<QStringList> oneLineEach(const char *headings);
 void addInstructions(wml::TemplateDocument &doc, const QString &heading, const QList<Instruction> &items,
                      int fontSize, double lineSpacing);
 

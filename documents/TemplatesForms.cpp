@@ -65,37 +65,6 @@ Para coverLine(int indent, int valueAt, const QString &labelText, const QString 
     return p;
 }
 
-// A row of a child list: its cells with the given widths, the first holding the bookmark when named.
-Row listRow(const QList<int> &widths, const QString &bookmarkName, int height)
-{
-    Row r{{}, height};
-    for (int i = 0; i < widths.size(); ++i) {
-        Para p = (i == 0 && !bookmarkName.isEmpty()) ? (Para() << bookmark(bookmarkName)) : Para();
-        r.cells << cell(widths.at(i), p.center());
-    }
-    return r;
-}
-
-Row listHeading(const QList<int> &widths, const QList<QStringList> &texts, int height)
-{
-    Row r{{}, height, false, true};
-    for (int i = 0; i < widths.size(); ++i) {
-        QList<Para> lines;
-        for (const QString &t : texts.at(i))
-            lines << label(t);
-        r.cells << cell(widths.at(i), lines);
-    }
-    return r;
-}
-
-QList<QStringList> oneLineEach(const QStringList &texts)
-{
-    QList<QStringList> out;
-    for (const QString &t : texts)
-        out << QStringList{t};
-    return out;
-}
-
 // The two foot lines of a cover, at the bottom of the page whatever stands above them.
 void addFoot(TemplateDocument &doc, const Section &page)
 {
@@ -105,6 +74,35 @@ void addFoot(TemplateDocument &doc, const Section &page)
 }
 
 } // namespace
+
+// A child list: a heading row (each heading one or more lines) and one empty data row, whose first
+// cell holds the bookmark from which the list is filled. The data row may split heading columns.
+Table childList(const QList<int> &headingWidths, const QList<QStringList> &headings,
+                const QList<int> &dataWidths, const QString &bookmarkName, int headingHeight, int rowHeight)
+{
+    Table t;
+    t.fontSize = size::wuhao;
+    Row heading{{}, headingHeight, false, true};
+    for (int i = 0; i < headingWidths.size(); ++i) {
+        QList<Para> lines;
+        for (const QString &text : headings.at(i))
+            lines << label(text);
+        heading.cells << cell(headingWidths.at(i), lines);
+    }
+    Row data{{}, rowHeight};
+    for (int i = 0; i < dataWidths.size(); ++i)
+        data.cells << cell(dataWidths.at(i), (i == 0 ? Para() << bookmark(bookmarkName) : Para()).center());
+    t.rows << heading << data;
+    return t;
+}
+
+QList<QStringList> oneLineEach(const char *headings)
+{
+    QList<QStringList> out;
+    for (const QString &t : QString::fromUtf8(headings).split(QLatin1Char('|')))
+        out << QStringList{t};
+    return out;
+}
 
 void addInstructions(TemplateDocument &doc, const QString &heading, const QList<Instruction> &items,
                      int fontSize, double lineSpacing)
@@ -123,41 +121,28 @@ void addInstructions(TemplateDocument &doc, const QString &heading, const QList<
 
 QList<Instruction> applicationInstructions()
 {
+    // clang-format off
     return {
         item("1、《科技成果鉴定申请表》：本表规格为标准A4纸，竖表。必须打印或铅印，字体为4号字。"),
         item("2、成果名称：由成果完成单位填写。"),
-        item("3、完成单位：指承担该项目主要研制任务的单位。有二个以上单位共同完成时，原则按计划任务书或技术合"
-             "同中"
-             "研制单位的顺序由第一完成单位填写，如有变化，填写前，完成单位必须协商一致。"),
-        item("4、申请鉴定单位：由成果完成单位填写，名称必须与单位公章完全一致。二个以上单位完成的，原则由计划"
-             "任务书"
-             "或合同书中第一承担单位提出申请，如有变化，在提出申请鉴定之前，各完成单位必须协商一致。"),
+        item("3、完成单位：指承担该项目主要研制任务的单位。有二个以上单位共同完成时，原则按计划任务书或技术合同中研制单位的顺序由第一完成单位填写，如有变化，填写前，完成单位必须协商一致。"),
+        item("4、申请鉴定单位：由成果完成单位填写，名称必须与单位公章完全一致。二个以上单位完成的，原则由计划任务书或合同书中第一承担单位提出申请，如有变化，在提出申请鉴定之前，各完成单位必须协商一致。"),
         item("5、申请鉴定日期：由成果完成单位填写，并以申请鉴定单位盖章日期为准。"),
         item("6、申请组织鉴定单位：指向有组织鉴定权，并向其提出鉴定申请的单位，由成果完成单位填写。"),
-        item("7、组织鉴定单位受理日期：指申请鉴定单位将本鉴定申请表送达申请组织鉴定单位的日期。由经办人填写并"
-             "签字。"),
+        item("7、组织鉴定单位受理日期：指申请鉴定单位将本鉴定申请表送达申请组织鉴定单位的日期。由经办人填写并签字。"),
         item("8、申请表中的“科技成果名称”必须填写全称，并与封面上的科技成果名称完全一致。"),
-        item("9、研究起始时间：是指该项目成果开始研究或开发的时间，应以计划任务书或合同、协议书上的时间为准"
-             "。"),
+        item("9、研究起始时间：是指该项目成果开始研究或开发的时间，应以计划任务书或合同、协议书上的时间为准。"),
         item("10、研究终止时间：是指该成果最终完成的时间为准。"),
         item("11、申请鉴定单位："),
         sub("（1）单位名称：即封面上的申请鉴定单位。"),
-        sub("（2）隶属省部：指申请鉴定单位的行政隶属关系属于哪个地方或部门，如果本单位有双重隶属关系，请按本"
-            "单位最"
-            "主要的隶属关系填写。隶属省部的名称由申请鉴定单位填写，代码由申请组织鉴定单位按照“省、自治区、直"
-            "辖市"
-            "名称与代码；国务院各部、委、局及其机构名称与代码”填写。"),
-        sub("（3）所在地区：是指鉴定申请单位所在的省、自治区、直辖市，地区名称由申请鉴定单位填写，代码由申请"
-            "组织"
-            "鉴定单位按照“省、自治区、直辖市名称与代码”填写。"),
+        sub("（2）隶属省部：指申请鉴定单位的行政隶属关系属于哪个地方或部门，如果本单位有双重隶属关系，请按本单位最主要的隶属关系填写。隶属省部的名称由申请鉴定单位填写，代码由申请组织鉴定单位按照“省、自治区、直辖市名称与代码；国务院各部、委、局及其机构名称与代码”填写。"),
+        sub("（3）所在地区：是指鉴定申请单位所在的省、自治区、直辖市，地区名称由申请鉴定单位填写，代码由申请组织鉴定单位按照“省、自治区、直辖市名称与代码”填写。"),
         sub("（4）单位属性：是指成果第一完成单位五类性质中属于哪一类，并在括号中选填相应的数字即可。"),
         sub("（5）联系人：是指申请鉴定单位的该项成果的技术负责人。"),
         sub("（6）通信地址：指鉴定申请单位的通信地址，要依次写明省、市（区）、县、街和门牌号码。"),
         item("12、任务来源：是指该项目隶属于哪个计划，请在括号中选填1、2、3即可。"),
         item("13、成果有无密级：是根据国家有关科技保密规定，确定该项目是否有密级。"),
-        item("14、密级：根据国家有关科技保密的规定确定的密级。该项目如无密级此栏可不填，如有密级请在括号内选"
-             "填1、2、3"
-             "即可。"),
+        item("14、密级：根据国家有关科技保密的规定确定的密级。该项目如无密级此栏可不填，如有密级请在括号内选填1、2、3即可。"),
         item("15、内容简介，应包括如下内容："),
         sub("（1）任务来源：计划项目应写清计划名称及其编号。计划外的应说明是横向或自选项目。"),
         sub("（2）应用领域或技术原理。"),
@@ -167,29 +152,25 @@ QList<Instruction> applicationInstructions()
         sub("（6）作用意义（直接经济效益和社会意义）。"),
         sub("（7）推广应用的范围、条件和前景以及存在的问题和改进意见。"),
         item("16、技术资料目录：指按照规定应由申请鉴定单位提供的主要文件和技术资料。"),
-        item("17、主要研究人员：由成果完成单位根据研究人员对成果的创造性贡献大小顺序填写，并应得到所在完成单"
-             "位认可。"),
+        item("17、主要研究人员：由成果完成单位根据研究人员对成果的创造性贡献大小顺序填写，并应得到所在完成单位认可。"),
         item("18、申请鉴定单位意见：由申请鉴定单位填写。经领导签字后，加盖单位公章。"),
         item("19、主管业务部门意见：由申请鉴定单位的上级业务主管部门填写。经领导签字后，加盖单位公章。"),
         item("20、任务下达单位意见：由该项目的任务下达单位填写，经领导签字后，加盖单位公章。"),
         item("21、组织鉴定单位意见：由组织鉴定单位填写，由经办人和主管领导签字。"),
         item("22、鉴定形式：由组织鉴定单位填写。"),
     };
+    // clang-format on
 }
 
 QList<Instruction> certificateInstructions()
 {
+    // clang-format off
     return {
         item("1、《科学技术成果鉴定证书》：本证书规格一律为标准A4纸，竖表。必须打印或铅印，字体为4号字。"),
-        {Instruction::Continued, QStringLiteral("本证书为国家科学技术委员会制定标准格式，任何部门、单位、个人"
-                                                "均不得擅自改变内容、增减证书中的栏目。")},
-        item("2、编号：指组织鉴定单位科技成果管理机构按年度组织鉴定的顺序编号。（如国家科委1994年组织鉴定项目"
-             "编号为"
-             "国科鉴字[1994]xxx号）。"),
+        {Instruction::Continued, QStringLiteral("本证书为国家科学技术委员会制定标准格式，任何部门、单位、个人均不得擅自改变内容、增减证书中的栏目。")},
+        item("2、编号：指组织鉴定单位科技成果管理机构按年度组织鉴定的顺序编号。（如国家科委1994年组织鉴定项目编号为国科鉴字[1994]xxx号）。"),
         item("3、成果名称：申请鉴定时经组织鉴定单位审查同意使用的成果名称。"),
-        item("4、成果完成单位：指承担该项目主要研制任务的单位。有二个以上单位共同完成时，按技术合同中研制单位"
-             "顺序排列"
-             "（与《科技成果鉴定申请表》中成果完成单位排列一致）。"),
+        item("4、成果完成单位：指承担该项目主要研制任务的单位。有二个以上单位共同完成时，按技术合同中研制单位顺序排列（与《科技成果鉴定申请表》中成果完成单位排列一致）。"),
         item("5、组织鉴定单位：组织此项成果鉴定的单位。"),
         item("6、鉴定形式：指该项成果鉴定所采用的鉴定形式，即检测鉴定、函审鉴定或会议鉴定。"),
         item("7、鉴定日期：指该项成果通过专家鉴定的日期。"),
@@ -203,32 +184,18 @@ QList<Instruction> certificateInstructions()
         sub("（6）作用意义（直接经济效益和社会意义）。"),
         sub("（7）推广应用的范围、条件和前景以及存在的问题和改进意见。"),
         item("10、主要文件和技术资料目录：指按照规定由申请鉴定单位必须递交的主要文件和技术资料。"),
-        item("11、测试报告：指采用会议鉴定形式时，根据需要由组织鉴定单位聘请的专家测试组到现场进行测试结果的"
-             "报告。"),
-        item("12、鉴定意见：会议鉴定是鉴定时委员会形成的鉴定意见；函审鉴定是函审专家组正副组长根据函审专家函"
-             "审意见"
-             "汇总形成的意见；检测鉴定是检测机构出具的“检测结论”（含必要时聘请3至5名专家提出的综合评价意见）"
-             "。"),
-        item("13、主要研制人员名单：由成果完成单位填写。填写内容与《科技成果鉴定申请表》中的主要研制人员名单"
-             "相同。"),
-        item("14、鉴定专家名单：采用会议鉴定时，由参加鉴定会的专家亲自填定；采用函审鉴定时，由组织鉴定单位根"
-             "据函审"
-             "专家填写的《科技成果函审表》中有关内容填写；采用检测鉴定时，由组织鉴定单位根据专家在《检测鉴定"
-             "检测报告》"
-             "中的“专家评价意见”填写。"),
-        item("15、主持鉴定单位意见：由受组织鉴定单位委托，具体主持该项成果鉴定工作的单位填写，单位领导签字，"
-             "并加盖"
-             "公章。"),
-        item("16、组织鉴定单位意见：由负责该项成果鉴定工作的省、自治区、直辖市科委，国务院有关部门科技成果管"
-             "理机构和"
-             "经授权的组织鉴定单位填写，由主管领导签字。"),
+        item("11、测试报告：指采用会议鉴定形式时，根据需要由组织鉴定单位聘请的专家测试组到现场进行测试结果的报告。"),
+        item("12、鉴定意见：会议鉴定是鉴定时委员会形成的鉴定意见；函审鉴定是函审专家组正副组长根据函审专家函审意见汇总形成的意见；检测鉴定是检测机构出具的“检测结论”（含必要时聘请3至5名专家提出的综合评价意见）。"),
+        item("13、主要研制人员名单：由成果完成单位填写。填写内容与《科技成果鉴定申请表》中的主要研制人员名单相同。"),
+        item("14、鉴定专家名单：采用会议鉴定时，由参加鉴定会的专家亲自填定；采用函审鉴定时，由组织鉴定单位根据函审专家填写的《科技成果函审表》中有关内容填写；采用检测鉴定时，由组织鉴定单位根据专家在《检测鉴定检测报告》中的“专家评价意见”填写。"),
+        item("15、主持鉴定单位意见：由受组织鉴定单位委托，具体主持该项成果鉴定工作的单位填写，单位领导签字，并加盖公章。"),
+        item("16、组织鉴定单位意见：由负责该项成果鉴定工作的省、自治区、直辖市科委，国务院有关部门科技成果管理机构和经授权的组织鉴定单位填写，由主管领导签字。"),
         item("17、科技成果登记表：本表仅适用于以鉴定方式评价的科技成果。"),
-        sub("（1）登记号（封面）：指省、部级科技成果管理机构根据省、部级重大科技成果登记的条件，确认该项成果"
-            "满足登记"
-            "条件后，按年度登记成果的顺序编号，由省、部级科技成果管理机构填写。"),
+        sub("（1）登记号（封面）：指省、部级科技成果管理机构根据省、部级重大科技成果登记的条件，确认该项成果满足登记条件后，按年度登记成果的顺序编号，由省、部级科技成果管理机构填写。"),
         sub("（2）批准日期（封面）：指批准该项成果登记的日期，由省、部级科技成果管理机构填写。"),
         item("18、组织鉴定单位对鉴定证书所有栏目审查无误后，方可加盖“科技成果鉴定专用章”，鉴定证书生效。"),
     };
+    // clang-format on
 }
 
 TemplateDocument applicationTemplate()
@@ -325,20 +292,16 @@ TemplateDocument applicationTemplate()
     const int L = landscape.textWidth();
     doc.add(Para("主   要   研   制   人   员   名   单").center().sz(size::sanhao).bold().space(0, 300));
     const QList<int> people{800, 1400, 800, 1500, 1800, 1700, 3600, L - 11600};
-    Table researchers;
-    researchers.fontSize = size::wuhao;
-    researchers.rows << listHeading(people,
-                                    {{QStringLiteral("序号")},
-                                     {QStringLiteral("姓   名")},
-                                     {QStringLiteral("性  别")},
-                                     {QStringLiteral("出生年月")},
-                                     {QStringLiteral("技术职称")},
-                                     {QStringLiteral("文 化 程 度"), QStringLiteral("（学 位）")},
-                                     {QStringLiteral("工作单位")},
-                                     {QStringLiteral("对成果创造性"), QStringLiteral("贡 献")}},
-                                    700)
-                     << listRow(people, QStringLiteral("主要研制人员名单_fu"), 440);
-    doc.add(researchers);
+    doc.add(childList(people,
+                      {{QStringLiteral("序号")},
+                       {QStringLiteral("姓   名")},
+                       {QStringLiteral("性  别")},
+                       {QStringLiteral("出生年月")},
+                       {QStringLiteral("技术职称")},
+                       {QStringLiteral("文 化 程 度"), QStringLiteral("（学 位）")},
+                       {QStringLiteral("工作单位")},
+                       {QStringLiteral("对成果创造性"), QStringLiteral("贡 献")}},
+                      people, QStringLiteral("主要研制人员名单_fu"), 700, 440));
     doc.add(Para("注：主要研制人员超过15人可加附页").sz(size::wuhao).space(120));
     doc.endSection(landscape);
 
@@ -444,63 +407,41 @@ TemplateDocument certificateTemplate()
     };
     listTitle("科  技  成  果  完  成  单  位  情  况");
     const QList<int> unitHeads{800, 4600, 1300, 1500, 3370, 1800, L - 13370};
-    QList<int> unitCells = unitHeads;
+    QList<int> unitCells = unitHeads; // the name column holds the unit and its subordinate body
     unitCells.replace(1, 2800);
     unitCells.insert(2, 1800);
-    Table units;
-    units.fontSize = size::wuhao;
-    units.rows << listHeading(unitHeads,
-                              oneLineEach({QStringLiteral("序号"), QStringLiteral("完  成  单  位  名  称"),
-                                           QStringLiteral("邮政编码"), QStringLiteral("所在省市代码"),
-                                           QStringLiteral("详  细  通  信  地  址"),
-                                           QStringLiteral("隶属省部"), QStringLiteral("单位属性")}),
-                              700)
-               << listRow(unitCells, QStringLiteral("科技成果完成单位情况_fu"), 480);
-    doc.add(units);
-    for (const char *note :
-         {"注：1、完成单位序号超过8个可加附页，其顺序必须与鉴定证书封面上的顺序完全一致；",
-          "    "
-          "2、完成单位名称必须填写全称，不得简化，与单位公章完全一致，并填入第一栏中。其下属机构名称则填入第"
-          "二栏中。",
-          "    3、所在省市代码由组织鉴定单位按省、自治区、直辖市和国务院各部门及其他机构名称代码填写。",
-          "    4、详细通信地址要写明省（自治区、直辖市）、市（地区）、县（区）、街道和门牌号码。",
-          "    "
-          "5、隶属省部是指本单位和行政关系隶属于那一个省、自治区、直辖市或国务院部门主管。并将其名称填入表中"
-          "。"
-          "如果本单位有地方/部门双重隶属关系，请按主要的隶属关系填写。",
-          "    6、单位属性是指本单位性质属于哪一类，并在栏中选填相应的数字即可。"})
+    doc.add(childList(
+        unitHeads,
+        oneLineEach(
+            "序号|完  成  单  位  名  称|邮政编码|所在省市代码|详  细  通  信  地  址|隶属省部|单位属性"),
+        unitCells, QStringLiteral("科技成果完成单位情况_fu"), 700, 480));
+    static const char *const unitNotes[] = {
+        "注：1、完成单位序号超过8个可加附页，其顺序必须与鉴定证书封面上的顺序完全一致；",
+        "    2、完成单位名称必须填写全称，不得简化，与单位公章完全一致，并填入第一栏中。"
+        "其下属机构名称则填入第二栏中。",
+        "    3、所在省市代码由组织鉴定单位按省、自治区、直辖市和国务院各部门及其他机构名称代码填写。",
+        "    4、详细通信地址要写明省（自治区、直辖市）、市（地区）、县（区）、街道和门牌号码。",
+        "    5、隶属省部是指本单位和行政关系隶属于那一个省、自治区、直辖市或国务院部门主管。"
+        "并将其名称填入表中。如果本单位有地方/部门双重隶属关系，请按主要的隶属关系填写。",
+        "    6、单位属性是指本单位性质属于哪一类，并在栏中选填相应的数字即可。"};
+    for (const char *note : unitNotes)
         doc.add(Para(note).sz(size::xiaowu).hanging(1260, 840).space(note[0] == ' ' ? 0 : 120));
     doc.pageBreak();
 
     listTitle("主  要  研  制  人  员  名  单");
     const QList<int> people{800, 1400, 800, 1500, 1800, 1900, 3800, L - 12000};
-    Table researchers;
-    researchers.fontSize = size::wuhao;
-    researchers.rows << listHeading(
-                            people,
-                            oneLineEach({QStringLiteral("序号"), QStringLiteral("姓名"),
-                                         QStringLiteral("性别"), QStringLiteral("出生年月"),
-                                         QStringLiteral("技术职称"), QStringLiteral("文化程度(学位)"),
-                                         QStringLiteral("工作单位"), QStringLiteral("对成果创造性贡献")}),
-                            600)
-                     << listRow(people, QStringLiteral("主要研制人员名单_fu"), 400);
-    doc.add(researchers);
+    doc.add(childList(
+        people, oneLineEach("序号|姓名|性别|出生年月|技术职称|文化程度(学位)|工作单位|对成果创造性贡献"),
+        people, QStringLiteral("主要研制人员名单_fu"), 600, 400));
     doc.add(Para("注：主要研制人员超过15人可加附页").sz(size::wuhao).space(120));
     doc.pageBreak();
 
     listTitle("鉴 定 委 员 会 名 单");
     const QList<int> members{800, 1500, 1200, 3600, 1900, 1900, 1900, L - 12800};
-    Table committee;
-    committee.fontSize = size::wuhao;
-    committee.rows << listHeading(
-                          members,
-                          oneLineEach({QStringLiteral("序 号"), QStringLiteral("鉴定会职务"),
-                                       QStringLiteral("姓 名"), QStringLiteral("工  作  单  位"),
-                                       QStringLiteral("所 学 专 业"), QStringLiteral("现 从 事 专 业"),
-                                       QStringLiteral("职 称 职 务"), QStringLiteral("签 名")}),
-                          600)
-                   << listRow(members, QStringLiteral("鉴定委员会名单_fu"), 400);
-    doc.add(committee);
+    doc.add(childList(
+        members,
+        oneLineEach("序 号|鉴定会职务|姓 名|工  作  单  位|所 学 专 业|现 从 事 专 业|职 称 职 务|签 名"),
+        members, QStringLiteral("鉴定委员会名单_fu"), 600, 400));
     doc.endSection(landscape);
 
     // Section 3: the filling instructions.

@@ -68,45 +68,14 @@ QString xmlSafe(const QString &text)
 // The run properties of the elements CT_RPr allows, in schema order, for placing w:u where Word expects.
 int runPropertyOrder(const char *name)
 {
-    static const char *const order[] = {"w:rStyle",
-                                        "w:rFonts",
-                                        "w:b",
-                                        "w:bCs",
-                                        "w:i",
-                                        "w:iCs",
-                                        "w:caps",
-                                        "w:smallCaps",
-                                        "w:strike",
-                                        "w:dstrike",
-                                        "w:outline",
-                                        "w:shadow",
-                                        "w:emboss",
-                                        "w:imprint",
-                                        "w:noProof",
-                                        "w:snapToGrid",
-                                        "w:vanish",
-                                        "w:webHidden",
-                                        "w:color",
-                                        "w:spacing",
-                                        "w:w",
-                                        "w:kern",
-                                        "w:position",
-                                        "w:sz",
-                                        "w:szCs",
-                                        "w:highlight",
-                                        "w:u",
-                                        "w:effect",
-                                        "w:bdr",
-                                        "w:shd",
-                                        "w:fitText",
-                                        "w:vertAlign",
-                                        "w:rtl",
-                                        "w:cs",
-                                        "w:em",
-                                        "w:lang",
-                                        "w:eastAsianLayout",
-                                        "w:specVanish",
-                                        "w:oMath"};
+    // clang-format off
+    static const char *const order[] = {
+        "w:rStyle", "w:rFonts", "w:b", "w:bCs", "w:i", "w:iCs", "w:caps", "w:smallCaps", "w:strike",
+        "w:dstrike", "w:outline", "w:shadow", "w:emboss", "w:imprint", "w:noProof", "w:snapToGrid",
+        "w:vanish", "w:webHidden", "w:color", "w:spacing", "w:w", "w:kern", "w:position", "w:sz", "w:szCs",
+        "w:highlight", "w:u", "w:effect", "w:bdr", "w:shd", "w:fitText", "w:vertAlign", "w:rtl", "w:cs",
+        "w:em", "w:lang", "w:eastAsianLayout", "w:specVanish", "w:oMath"};
+    // clang-format on
     for (int i = 0; i < int(std::size(order)); ++i)
         if (std::strcmp(order[i], name) == 0)
             return i;
