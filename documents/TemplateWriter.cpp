@@ -63,8 +63,6 @@ public:
         const int size = p.fontSize ? p.fontSize : (inheritedSize ? inheritedSize : m_defaultSize);
         x.writeStartElement(QStringLiteral("w:p"));
         x.writeStartElement(QStringLiteral("w:pPr"));
-        if (p.keepNext)
-            x.writeEmptyElement(QStringLiteral("w:keepNext"));
         if (p.frameTop >= 0) {
             x.writeEmptyElement(QStringLiteral("w:framePr"));
             x.writeAttribute(QStringLiteral("w:w"), num(p.frameWidth));
@@ -95,7 +93,7 @@ public:
             else if (p.indentFirstLine < 0)
                 x.writeAttribute(QStringLiteral("w:hanging"), num(-p.indentFirstLine));
         }
-        static const char *const aligns[] = {"left", "center", "right", "both", "distribute"};
+        static const char *const aligns[] = {"left", "center", "right", "both"};
         val(QStringLiteral("w:jc"), QString::fromLatin1(aligns[int(p.alignment)]));
         runProperties(pageBreak ? 2 : size, false, true);
         if (sectionEnd)
@@ -123,8 +121,6 @@ public:
             runProperties(size, p.isBold);
             if (r.kind == Run::Tab) {
                 x.writeEmptyElement(QStringLiteral("w:tab"));
-            } else if (r.kind == Run::Break) {
-                x.writeEmptyElement(QStringLiteral("w:br"));
             } else {
                 const QStringList lines = r.text.split(QLatin1Char('\n'));
                 for (int i = 0; i < lines.size(); ++i) {

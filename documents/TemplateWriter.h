@@ -32,11 +32,11 @@ constexpr int mm(double millimetres)
     return int(millimetres * 1440.0 / 25.4 + 0.5);
 }
 
-enum class Align { Left, Center, Right, Both, Distribute };
+enum class Align { Left, Center, Right, Both };
 
 struct Run
 {
-    enum Kind { Text, Bookmark, Tab, Break };
+    enum Kind { Text, Bookmark, Tab };
     Kind kind = Text;
     QString text; // the text, or the bookmark's name
 };
@@ -48,10 +48,6 @@ inline Run bookmark(const QString &name)
 inline Run tab()
 {
     return {Run::Tab, {}};
-}
-inline Run lineBreak()
-{
-    return {Run::Break, {}};
 }
 
 // A paragraph. Its size and boldness apply to its own text; the paragraph mark carries the size without
@@ -119,11 +115,6 @@ public:
         lineAuto = int(times * 240 + 0.5);
         return *this;
     }
-    Para &keepWithNext(bool k = true)
-    {
-        keepNext = k;
-        return *this;
-    }
     // Places the paragraph in a frame `top` twips below the top margin, across `width` twips centred
     // between the margins: the foot lines of a cover stay where they are however long its values are.
     Para &framed(int top, int width)
@@ -143,7 +134,6 @@ public:
     int spaceAfter = 0;
     int lineExact = 0; // exact line height in twips; 0: single
     int lineAuto = 0;  // line spacing in 240ths; 0: single
-    bool keepNext = false;
     int frameTop = -1; // -1: not framed
     int frameWidth = 0;
 };
@@ -163,11 +153,6 @@ struct Cell
     Cell &top()
     {
         valign = VAlign::Top;
-        return *this;
-    }
-    Cell &bottom()
-    {
-        valign = VAlign::Bottom;
         return *this;
     }
     Cell &restart()
@@ -257,10 +242,9 @@ public:
 
     // The template package (.dotx). The last section must have been ended.
     QByteArray toDotx(const QString &title) const;
-    // The main part alone, word/document.xml.
-    QByteArray documentXml() const;
 
 private:
+    QByteArray documentXml() const;
     struct Block
     {
         std::variant<Para, Table> content;

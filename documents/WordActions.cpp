@@ -225,7 +225,7 @@ bool entrustment(TJ_dm1 &dm, WordEngine &e)
 {
     Prompts *prompts = dm.prompts();
     const QString id = currentId(dm);
-    if (id.isEmpty() || !locate(dm.at_common, id)) {
+    if (!locate(dm.at_common, id)) {
         prompts->beep();
         prompts->message(noRecords);
         return false;
@@ -279,11 +279,10 @@ QHash<QString, RegisterEntry> registerEntries(TJ_dm1 &dm)
         q.open();
     };
     QHash<QString, RegisterEntry> entries;
-    run(QStringLiteral(
-            "select s.ID, s.组织形式, s.主持鉴定编号, s.委托鉴定编号, s.成果名称, s.申请鉴定单位_单位名称, "
-            "s.鉴定形式, "
-            "s.经办人, c.任务来源, c.项目计划编号, (select j.鉴定日期 from jdzs j where j.ID=s.ID order by "
-            "j.rowid limit 1) from sqb s join common c on c.ID=s.ID where s.ID in ") +
+    run(QStringLiteral("select s.ID, s.组织形式, s.主持鉴定编号, s.委托鉴定编号, s.成果名称, "
+                       "s.申请鉴定单位_单位名称, s.鉴定形式, s.经办人, c.任务来源, c.项目计划编号, "
+                       "(select j.鉴定日期 from jdzs j where j.ID=s.ID order by j.rowid limit 1) "
+                       "from sqb s join common c on c.ID=s.ID where s.ID in ") +
         listIds + QStringLiteral(" order by s.rowid"));
     for (int row = 0; row < q.recordCount(); ++row) {
         const QString key = q.textAt(row, 0).trimmed().toCaseFolded();
@@ -385,9 +384,21 @@ Filler fillerFor(const QString &templateName)
     return f;
 }
 
+// The scratch query aq2 holds child rows while a document is filled; it is closed afterwards.
+struct ScratchQueryClosed
+{
+    TJ_dm1 &dm;
+    ~ScratchQueryClosed()
+    {
+        if (dm.aq2->isActive())
+            dm.aq2->close();
+    }
+};
+
 // Runs a document action for the main window: every failure is reported, nothing escapes.
 void execute(TJ_dm1 &dm, const QString &templateName)
 {
+    const ScratchQueryClosed closed{dm};
     try {
         WordEngine engine(dm);
         fillerFor(templateName)(dm, engine);
@@ -450,6 +461,7 @@ const QList<Action> &actions()
 bool produce(TJ_dm1 &dm, const QString &templateName, const QString &outputPath)
 {
     const Filler filler = fillerFor(templateName);
+    const ScratchQueryClosed closed{dm};
     WordEngine engine(dm, outputPath);
     return filler(dm, engine);
 }

@@ -185,14 +185,6 @@ QString WordDocument::bookmarkName(int index) const
     return bookmarkLabel(m_bookmarks.at(size_t(index - 1)));
 }
 
-int WordDocument::bookmarkIndex(const QString &name) const
-{
-    for (int i = 0; i < bookmarkCount(); ++i)
-        if (bookmarkLabel(m_bookmarks.at(size_t(i))) == name)
-            return i + 1;
-    return 0;
-}
-
 void WordDocument::selectBookmark(int index)
 {
     const QString name = bookmarkName(index);

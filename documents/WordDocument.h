@@ -39,7 +39,6 @@ public:
     // the document is made; inserting text and rows adds none.
     int bookmarkCount() const { return int(m_bookmarks.size()); }
     QString bookmarkName(int index) const;
-    int bookmarkIndex(const QString &name) const; // 0 when there is none of that name
     // Puts the selection on the (empty) bookmark: text inserted now goes inside it.
     void selectBookmark(int index);
 
@@ -66,8 +65,6 @@ public:
     // Writes the finished .docx through a temporary file. Throws AppError as toBytes, or when the file
     // cannot be written.
     void saveAs(const QString &path) const;
-
-    const pugi::xml_document &xml() const { return *m_xml; }
 
 private:
     WordDocument();
