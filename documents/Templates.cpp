@@ -71,7 +71,7 @@ TemplateDocument reviewTemplate()
     // The expert and the achievement.
     Table form;
     form.fontSize = size::wuhao;
-    const QList<int> top{1900, 1100, 1100, 1150, 1250, W - 6500};
+    const QList<int> top{1450, 1350, 1100, 1300, 1250, W - 6450};
     const auto pairRow = [&](const QStringList &texts) {
         Row r{{}, 560};
         for (int i = 0; i < top.size(); ++i)
@@ -81,7 +81,7 @@ TemplateDocument reviewTemplate()
     form.rows << pairRow({QStringLiteral("函审专家姓名"), QStringLiteral("函审专家姓名"),
                           QStringLiteral("出生年月"), QStringLiteral("出生年月"),
                           QStringLiteral("技术职务  "), QStringLiteral("技术职务")})
-              << pairRow({QStringLiteral("文化程度（学位）"), QStringLiteral("文化程度学位"),
+              << pairRow({QStringLiteral("文化程度\n（学位）"), QStringLiteral("文化程度学位"),
                           QStringLiteral("所学专业"), QStringLiteral("所学专业"),
                           QStringLiteral("现从事专业"), QStringLiteral("现从事专业")});
     QList<Para> vertical;

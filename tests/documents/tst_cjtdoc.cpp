@@ -11,6 +11,7 @@ class TestCjtDoc : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void writesTheDocument_data();
     void writesTheDocument();
     void refusesWithOneLine_data();
@@ -47,6 +48,12 @@ void TestCjtDoc::initTestCase()
     Fixture::addMarker(*folder);
     Fixture::completeAchievement(*folder, QStringLiteral("A1"));
     Fixture::achievement(*folder, QStringLiteral("E1"), QStringLiteral("2005"), 2);
+}
+
+void TestCjtDoc::cleanupTestCase()
+{
+    delete out;
+    delete folder;
 }
 
 void TestCjtDoc::writesTheDocument_data()

@@ -18,6 +18,7 @@ class TestRender : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void pagesAndTexts_data();
     void pagesAndTexts();
 };
@@ -90,13 +91,19 @@ void TestRender::initTestCase()
     QCOMPARE(p.exitCode(), 0);
 }
 
+void TestRender::cleanupTestCase()
+{
+    delete out;
+}
+
 void TestRender::pagesAndTexts_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QStringList>("paper");
+    QTest::addColumn<int>("pages");
     QTest::addColumn<QStringList>("texts");
 
-    QTest::newRow("application") << "sqb" << QStringList{"A4P", "A4L", "A4P"}
+    QTest::newRow("application") << "sqb" << QStringList{"A4P", "A4L", "A4P"} << 7
                                  << QStringList{"科技成果鉴定申请表",
                                                 "水稻<分子>育种&推广",
                                                 "澄岭大学",
@@ -106,31 +113,36 @@ void TestRender::pagesAndTexts_data()
                                                 "函审",
                                                 "一九九四年制",
                                                 "22、鉴定形式：由组织鉴定单位填写。"};
-    QTest::newRow("certificate") << "jdzs" << QStringList{"A4P", "A4L", "A4P"}
+    QTest::newRow("certificate") << "jdzs" << QStringList{"A4P", "A4L", "A4P"} << 10
                                  << QStringList{
                                         "科学技术成果鉴定证书", "澄科鉴字[2005]第3号", "完成单位2", "指标40",
                                         "同意通过鉴定。",       "鉴定委员会名单"};
-    QTest::newRow("review") << "hsb" << QStringList{"A4P"}
+    QTest::newRow("review") << "hsb" << QStringList{"A4P"} << 3
                             << QStringList{"科技成果鉴定函审表", "专家1", "8888-1", "函审第31",
                                            "专家1的意见"};
-    QTest::newRow("entrustment") << "wts" << QStringList{"A3L"}
+    QTest::newRow("entrustment") << "wts" << QStringList{"A3L"} << 1
                                  << QStringList{"（存根）", "澄科鉴委字[2005]第7号", "2005年3月5日",
                                                 "澄岭省农业厅："};
-    QTest::newRow("hosted register") << "zcjdxmb" << QStringList{"A4L"}
+    QTest::newRow("hosted register") << "zcjdxmb" << QStringList{"A4L"} << 1
                                      << QStringList{"项目来源及计划编号", "水稻<分子>育种&推广",
                                                     "澄岭省农业科学院、澄岭大学"};
     QTest::newRow("entrusted register")
-        << "wtjdxmb" << QStringList{"A4L"} << QStringList{"项目来源及计划编号"};
+        << "wtjdxmb" << QStringList{"A4L"} << 1 << QStringList{"项目来源及计划编号"};
 }
 
 void TestRender::pagesAndTexts()
 {
     QFETCH(QString, name);
     QFETCH(QStringList, paper);
+    QFETCH(int, pages);
     QFETCH(QStringList, texts);
     const QString pdf = out->filePath(name + QStringLiteral(".pdf"));
     QVERIFY2(QFileInfo::exists(pdf), "LibreOffice did not convert the document");
     QCOMPARE(paperRuns(pdf), paper);
+    // Nothing spills onto a page of its own: the cover, the 31-line boxes and the lists keep to theirs
+    // (the certificate's technical description is 40 lines long and takes a second page).
+    const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+    QCOMPARE(QRegularExpression(QStringLiteral("Pages: +(\\d+)")).match(info).captured(1).toInt(), pages);
     // Layout spaces and line ends do not count; the texts must be there in full.
     QString text = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     text.remove(QRegularExpression(QStringLiteral("\\s")));

@@ -17,6 +17,7 @@ class TestWordActions : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void bookmarkValues_data();
     void bookmarkValues();
     void childTables_data();
@@ -86,6 +87,12 @@ void TestWordActions::initTestCase()
                      new DocxInspect(office->produce(WordActions::hsbPrintExecute, "A1")));
     documents.insert(QStringLiteral("wts"),
                      new DocxInspect(office->produce(WordActions::wtsPrintExecute, "A1")));
+}
+
+void TestWordActions::cleanupTestCase()
+{
+    qDeleteAll(documents);
+    delete office;
 }
 
 void TestWordActions::bookmarkValues_data()
