@@ -38,20 +38,21 @@ void certificateFixture(sqlite3 *db, const QString &year)
                             "('%1', '%2', 1, 0, 1, "
                             "'高效节能输电线路智能监测关键技术研究')")
                  .arg(id, year));
-    QString longText;
-    for (int i = 0; i < 40; ++i)
-        longText +=
-            QStringLiteral("本项目针对输电线路运行监测中存在的问题，开展了系统研究，取得了创新成果。\n");
-    exec(db,
-         QStringLiteral(
-             "insert into jdzs (ID, 鉴定证书编号, 成果名称, 鉴定形式, 组织鉴定单位, 鉴定日期, 鉴定批准日期, "
-             "简要技术说明及主要技术性能指标, 推广应用前景与措施, 主要技术文件目录及来源, "
-             "鉴定委员会专家测试报告, "
-             "鉴定意见, 主持鉴定单位意见, 组织鉴定单位意见) values ('%1', '澄科鉴字[%2]第1号', "
-             "'高效节能输电线路智能监测关键技术研究', '1', '澄岭省科学技术厅', '%2-06-01', '%2-06-20', %3, "
-             "%3, "
-             "%3, %3, %3, '同意。', '批准。')")
-             .arg(id, year, SqlText::quoted(longText)));
+    // The technical description a page long, the other texts a few lines each.
+    const auto lines = [](int n) {
+        QString text;
+        for (int i = 0; i < n; ++i)
+            text +=
+                QStringLiteral("本项目针对输电线路运行监测中存在的问题开展了系统研究，取得了创新成果。\n");
+        return SqlText::quoted(text);
+    };
+    exec(db, QStringLiteral("insert into jdzs (ID, 鉴定证书编号, 成果名称, 鉴定形式, 组织鉴定单位, 鉴定日期, "
+                            "鉴定批准日期, 简要技术说明及主要技术性能指标, 推广应用前景与措施, "
+                            "主要技术文件目录及来源, 鉴定委员会专家测试报告, 鉴定意见, 主持鉴定单位意见, "
+                            "组织鉴定单位意见) values ('%1', '澄科鉴字[%2]第1号', "
+                            "'高效节能输电线路智能监测关键技术研究', '1', '澄岭省科学技术厅', '%2-06-01', "
+                            "'%2-06-20', %3, %4, %4, %4, %4, '同意。', '批准。')")
+                 .arg(id, year, lines(30), lines(4)));
     for (int i = 1; i <= 8; ++i)
         exec(db,
              QStringLiteral(
@@ -96,7 +97,11 @@ void line(const char *what, double ours, const char *baselineName, double baseli
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir temp;
+    // In memory where the system offers it, so that the figures measure the work and not the disk's
+    // flushes (each saved document is synced, which on a busy disk takes longer than the work).
+    QTemporaryDir temp(QDir(QStringLiteral("/dev/shm")).exists()
+                           ? QStringLiteral("/dev/shm/bench_documents-XXXXXX")
+                           : QString());
     const QString folder = temp.path() + QLatin1Char('/');
     const int year = QDate::currentDate().year();
     const QString dbPath = folder + DatabaseFile::livePath();

@@ -13,6 +13,7 @@ namespace {
 const QString wNs = QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
 const QString rNs = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
 const QString songTi = QStringLiteral("宋体");
+const QString listCellStyle = QStringLiteral("ListCell");
 
 QString num(int v)
 {
@@ -53,8 +54,8 @@ public:
             x.writeEmptyElement(QStringLiteral("w:b"));
             x.writeEmptyElement(QStringLiteral("w:bCs"));
         }
-        val(QStringLiteral("w:sz"), num(size));
-        val(QStringLiteral("w:szCs"), num(size));
+        if (size) // the text is not complex-script: no w:szCs
+            val(QStringLiteral("w:sz"), num(size));
         x.writeEndElement();
     }
 
@@ -63,6 +64,8 @@ public:
         const int size = p.fontSize ? p.fontSize : (inheritedSize ? inheritedSize : m_defaultSize);
         x.writeStartElement(QStringLiteral("w:p"));
         x.writeStartElement(QStringLiteral("w:pPr"));
+        if (p.styled)
+            val(QStringLiteral("w:pStyle"), listCellStyle);
         if (p.frameTop >= 0) {
             x.writeEmptyElement(QStringLiteral("w:framePr"));
             x.writeAttribute(QStringLiteral("w:w"), num(p.frameWidth));
@@ -94,8 +97,10 @@ public:
                 x.writeAttribute(QStringLiteral("w:hanging"), num(-p.indentFirstLine));
         }
         static const char *const aligns[] = {"left", "center", "right", "both"};
-        val(QStringLiteral("w:jc"), QString::fromLatin1(aligns[int(p.alignment)]));
-        runProperties(pageBreak ? 2 : size, false, true);
+        if (!p.styled) {
+            val(QStringLiteral("w:jc"), QString::fromLatin1(aligns[int(p.alignment)]));
+            runProperties(pageBreak ? 2 : size, false, true);
+        }
         if (sectionEnd)
             sectionProperties(*sectionEnd);
         x.writeEndElement(); // pPr
@@ -118,7 +123,7 @@ public:
                 continue;
             }
             x.writeStartElement(QStringLiteral("w:r"));
-            runProperties(size, p.isBold);
+            runProperties(p.styled ? 0 : size, p.isBold);
             if (r.kind == Run::Tab) {
                 x.writeEmptyElement(QStringLiteral("w:tab"));
             } else {
@@ -371,6 +376,19 @@ QByteArray styles(int defaultSize)
         x.writeEmptyElement(QStringLiteral("w:widowControl"));
         x.writeAttribute(QStringLiteral("w:val"), QStringLiteral("0"));
         b.val(QStringLiteral("w:jc"), QStringLiteral("both"));
+        x.writeEndElement();
+        x.writeEndElement();
+        x.writeStartElement(QStringLiteral("w:style"));
+        x.writeAttribute(QStringLiteral("w:type"), QStringLiteral("paragraph"));
+        x.writeAttribute(QStringLiteral("w:customStyle"), QStringLiteral("1"));
+        x.writeAttribute(QStringLiteral("w:styleId"), listCellStyle);
+        b.val(QStringLiteral("w:name"), QStringLiteral("List Cell"));
+        b.val(QStringLiteral("w:basedOn"), QStringLiteral("Normal"));
+        x.writeStartElement(QStringLiteral("w:pPr"));
+        b.val(QStringLiteral("w:jc"), QStringLiteral("center"));
+        x.writeEndElement();
+        x.writeStartElement(QStringLiteral("w:rPr"));
+        b.val(QStringLiteral("w:sz"), num(size::wuhao));
         x.writeEndElement();
         x.writeEndElement();
         x.writeStartElement(QStringLiteral("w:style"));

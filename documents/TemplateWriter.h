@@ -115,6 +115,13 @@ public:
         lineAuto = int(times * 240 + 0.5);
         return *this;
     }
+    // The paragraph of a child-list cell: centred 五号 text through the style "ListCell", so that the
+    // many rows a list grows to carry no formatting of their own.
+    Para &listCell()
+    {
+        styled = true;
+        return *this;
+    }
     // Places the paragraph in a frame `top` twips below the top margin, across `width` twips centred
     // between the margins: the foot lines of a cover stay where they are however long its values are.
     Para &framed(int top, int width)
@@ -132,9 +139,10 @@ public:
     int indentFirstLine = 0; // negative: hanging
     int spaceBefore = 0;
     int spaceAfter = 0;
-    int lineExact = 0; // exact line height in twips; 0: single
-    int lineAuto = 0;  // line spacing in 240ths; 0: single
-    int frameTop = -1; // -1: not framed
+    int lineExact = 0;   // exact line height in twips; 0: single
+    int lineAuto = 0;    // line spacing in 240ths; 0: single
+    bool styled = false; // formatted by the style ListCell
+    int frameTop = -1;   // -1: not framed
     int frameWidth = 0;
 };
 

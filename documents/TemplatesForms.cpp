@@ -91,7 +91,7 @@ Table childList(const QList<int> &headingWidths, const QList<QStringList> &headi
     }
     Row data{{}, rowHeight};
     for (int i = 0; i < dataWidths.size(); ++i)
-        data.cells << cell(dataWidths.at(i), (i == 0 ? Para() << bookmark(bookmarkName) : Para()).center());
+        data.cells << cell(dataWidths.at(i), (i == 0 ? Para() << bookmark(bookmarkName) : Para()).listCell());
     t.rows << heading << data;
     return t;
 }

@@ -4,9 +4,11 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <algorithm>
 #include <cstring>
-#include <map>
-#include <set>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -45,6 +47,12 @@ std::string utf8(const QString &s)
 // U+FFFE and U+FFFF.
 QString xmlSafe(const QString &text)
 {
+    const auto unsafe = [](QChar c) {
+        const ushort u = c.unicode();
+        return (u < 0x20 && u != 0x9 && u != 0xA && u != 0xD) || c.isSurrogate() || u >= 0xFFFE;
+    };
+    if (std::none_of(text.cbegin(), text.cend(), unsafe))
+        return text;
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -219,30 +227,27 @@ std::vector<pugi::xml_node> WordDocument::insertRuns(const QString &raw)
         return {};
     pugi::xml_node run = insertChild(m_paragraph, "w:r", m_before);
     fillRunProperties(run.append_child("w:rPr"), m_paragraph, m_before);
-    QString pending;
-    const auto flush = [&] {
-        if (pending.isEmpty())
+    // Text between line breaks and tabs goes into w:t elements, the breaks and tabs between them.
+    const auto addText = [&](QStringView piece) {
+        if (piece.isEmpty())
             return;
         pugi::xml_node t = run.append_child("w:t");
-        t.append_attribute("xml:space") = "preserve";
-        t.text().set(utf8(pending).c_str());
-        pending.clear();
+        if (piece.front().isSpace() || piece.back().isSpace())
+            t.append_attribute("xml:space") = "preserve";
+        t.text().set(piece.toUtf8().constData());
     };
+    qsizetype begin = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            flush();
-            run.append_child("w:br");
-            if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
-                ++i;
-        } else if (c == QLatin1Char('\t')) {
-            flush();
-            run.append_child("w:tab");
-        } else {
-            pending += c;
-        }
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n') && c != QLatin1Char('\t'))
+            continue;
+        addText(QStringView(text).mid(begin, i - begin));
+        run.append_child(c == QLatin1Char('\t') ? "w:tab" : "w:br");
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        begin = i + 1;
     }
-    flush();
+    addText(QStringView(text).mid(begin));
     return {run};
 }
 
@@ -357,94 +362,128 @@ void WordDocument::insertRowsBelow(int count)
     moveToCellStart(first.child("w:tc"));
 }
 
+namespace {
+
+// Walks the body once. Runs and property elements are not entered: neither bookmarks, tables nor cells
+// stand inside them, and they are most of the document's elements.
+class StructureCheck
+{
+public:
+    QStringList problems;
+
+    void visit(pugi::xml_node parent)
+    {
+        for (pugi::xml_node n = parent.first_child(); n; n = n.next_sibling()) {
+            if (n.type() != pugi::node_element)
+                continue;
+            const char *name = n.name();
+            if (name[0] != 'w' || name[1] != ':')
+                continue; // not WordprocessingML (a drawing, a math zone): nothing checked stands there
+            if (std::strcmp(name, "w:bookmarkStart") == 0) {
+                const std::string_view id = n.attribute("w:id").value();
+                if (++m_starts[id] == 2)
+                    problems << QStringLiteral("书签编号 %1 重复。")
+                                    .arg(QString::fromUtf8(id.data(), qsizetype(id.size())));
+                if (!m_names.insert(n.attribute("w:name").value()).second)
+                    problems << QStringLiteral("书签名“%1”重复。").arg(bookmarkLabel(n));
+                continue;
+            }
+            if (std::strcmp(name, "w:bookmarkEnd") == 0) {
+                const std::string_view id = n.attribute("w:id").value();
+                if (++m_ends[id] == 2)
+                    problems << QStringLiteral("书签结束编号 %1 重复。")
+                                    .arg(QString::fromUtf8(id.data(), qsizetype(id.size())));
+                continue;
+            }
+            const std::string_view element(name);
+            if (element == "w:tc")
+                checkCell(n);
+            else if (element == "w:tbl")
+                checkTable(n);
+            else if (skipped(element))
+                continue;
+            visit(n);
+        }
+    }
+
+    void checkBookmarkPairs()
+    {
+        for (const auto &[id, count] : m_starts)
+            if (!m_ends.count(id))
+                problems << QStringLiteral("书签 %1 没有结束标记。")
+                                .arg(QString::fromUtf8(id.data(), qsizetype(id.size())));
+        for (const auto &[id, count] : m_ends)
+            if (!m_starts.count(id))
+                problems << QStringLiteral("书签结束标记 %1 没有对应的开始。")
+                                .arg(QString::fromUtf8(id.data(), qsizetype(id.size())));
+    }
+
+private:
+    // Runs and properties: "w:r", the element names ending in "Pr", and the table grid.
+    static bool skipped(std::string_view element)
+    {
+        return element == "w:r" || element == "w:tblGrid" ||
+               (element.size() > 2 && element.substr(element.size() - 2) == "Pr");
+    }
+
+    void checkCell(pugi::xml_node tc)
+    {
+        pugi::xml_node lastBlock;
+        for (pugi::xml_node c = tc.first_child(); c; c = c.next_sibling())
+            if (is(c, "w:p") || is(c, "w:tbl") || is(c, "w:sdt") || is(c, "w:customXml"))
+                lastBlock = c;
+        if (!is(lastBlock, "w:p"))
+            problems << QStringLiteral("有表格单元格不以段落结束。");
+    }
+
+    void checkTable(pugi::xml_node tbl)
+    {
+        int grid = 0;
+        for (pugi::xml_node g = tbl.child("w:tblGrid").child("w:gridCol"); g; g = g.next_sibling("w:gridCol"))
+            ++grid;
+        // Vertically merged cells of the row above: (start column, span).
+        std::vector<std::pair<int, int>> mergedAbove, merged;
+        int rowNumber = 0;
+        for (pugi::xml_node tr = tbl.child("w:tr"); tr; tr = tr.next_sibling("w:tr")) {
+            ++rowNumber;
+            const pugi::xml_node trPr = tr.child("w:trPr");
+            int column = trPr.child("w:gridBefore").attribute("w:val").as_int(0);
+            merged.clear();
+            for (pugi::xml_node tc = tr.child("w:tc"); tc; tc = tc.next_sibling("w:tc")) {
+                const pugi::xml_node tcPr = tc.child("w:tcPr");
+                const int span = std::max(1, tcPr.child("w:gridSpan").attribute("w:val").as_int(1));
+                if (const pugi::xml_node v = tcPr.child("w:vMerge")) {
+                    const bool restart = std::strcmp(v.attribute("w:val").value(), "restart") == 0;
+                    if (!restart && std::find(mergedAbove.begin(), mergedAbove.end(),
+                                              std::pair{column, span}) == mergedAbove.end())
+                        problems << QStringLiteral("表格第%1行有单元格延续纵向合并，但上方没有合并的单元格。")
+                                        .arg(rowNumber);
+                    merged.emplace_back(column, span);
+                }
+                column += span;
+            }
+            column += trPr.child("w:gridAfter").attribute("w:val").as_int(0);
+            if (column != grid)
+                problems << QStringLiteral("表格第%1行的单元格占 %2 列，表格网格有 %3 列。")
+                                .arg(rowNumber)
+                                .arg(column)
+                                .arg(grid);
+            std::swap(mergedAbove, merged);
+        }
+    }
+
+    std::unordered_map<std::string_view, int> m_starts, m_ends;
+    std::unordered_set<std::string_view> m_names;
+};
+
+} // namespace
+
 QStringList WordDocument::invariantProblems() const
 {
-    QStringList problems;
-    std::map<std::string, int> startIds, endIds;
-    std::set<std::string> names;
-
-    struct Walk : pugi::xml_tree_walker
-    {
-        QStringList *problems;
-        std::map<std::string, int> *starts, *ends;
-        std::set<std::string> *names;
-        bool for_each(pugi::xml_node &n) override
-        {
-            if (is(n, "w:bookmarkStart")) {
-                if (++(*starts)[n.attribute("w:id").value()] == 2)
-                    *problems << QStringLiteral("书签编号 %1 重复。")
-                                     .arg(QString::fromUtf8(n.attribute("w:id").value()));
-                if (!names->insert(n.attribute("w:name").value()).second)
-                    *problems << QStringLiteral("书签名“%1”重复。").arg(bookmarkLabel(n));
-            } else if (is(n, "w:bookmarkEnd")) {
-                if (++(*ends)[n.attribute("w:id").value()] == 2)
-                    *problems << QStringLiteral("书签结束编号 %1 重复。")
-                                     .arg(QString::fromUtf8(n.attribute("w:id").value()));
-            } else if (is(n, "w:tc")) {
-                pugi::xml_node lastBlock;
-                for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
-                    if (is(c, "w:p") || is(c, "w:tbl") || is(c, "w:sdt") || is(c, "w:customXml"))
-                        lastBlock = c;
-                if (!is(lastBlock, "w:p"))
-                    *problems << QStringLiteral("有表格单元格不以段落结束。");
-            } else if (is(n, "w:tbl")) {
-                checkTable(n);
-            }
-            return true;
-        }
-        void checkTable(pugi::xml_node tbl)
-        {
-            int grid = 0;
-            for (pugi::xml_node g = tbl.child("w:tblGrid").child("w:gridCol"); g;
-                 g = g.next_sibling("w:gridCol"))
-                ++grid;
-            // Grid columns covered by vertically merged cells of the row above: start column -> span.
-            std::map<int, int> mergedAbove;
-            int rowNumber = 0;
-            for (pugi::xml_node tr = tbl.child("w:tr"); tr; tr = tr.next_sibling("w:tr")) {
-                ++rowNumber;
-                const pugi::xml_node trPr = tr.child("w:trPr");
-                int column = trPr.child("w:gridBefore").attribute("w:val").as_int(0);
-                std::map<int, int> merged;
-                for (pugi::xml_node tc = tr.child("w:tc"); tc; tc = tc.next_sibling("w:tc")) {
-                    const pugi::xml_node tcPr = tc.child("w:tcPr");
-                    const int span = std::max(1, tcPr.child("w:gridSpan").attribute("w:val").as_int(1));
-                    if (const pugi::xml_node v = tcPr.child("w:vMerge")) {
-                        const bool restart = std::strcmp(v.attribute("w:val").value(), "restart") == 0;
-                        if (!restart) {
-                            const auto above = mergedAbove.find(column);
-                            if (above == mergedAbove.end() || above->second != span)
-                                *problems << QStringLiteral(
-                                                 "表格第%1行有单元格延续纵向合并，但上方没有合并的单元格。")
-                                                 .arg(rowNumber);
-                        }
-                        merged[column] = span;
-                    }
-                    column += span;
-                }
-                column += trPr.child("w:gridAfter").attribute("w:val").as_int(0);
-                if (column != grid)
-                    *problems << QStringLiteral("表格第%1行的单元格占 %2 列，表格网格有 %3 列。")
-                                     .arg(rowNumber)
-                                     .arg(column)
-                                     .arg(grid);
-                mergedAbove = merged;
-            }
-        }
-    } walk;
-    walk.problems = &problems;
-    walk.starts = &startIds;
-    walk.ends = &endIds;
-    walk.names = &names;
-    m_xml->traverse(walk);
-
-    for (const auto &[id, n] : startIds)
-        if (!endIds.count(id))
-            problems << QStringLiteral("书签 %1 没有结束标记。").arg(QString::fromUtf8(id.c_str()));
-    for (const auto &[id, n] : endIds)
-        if (!startIds.count(id))
-            problems << QStringLiteral("书签结束标记 %1 没有对应的开始。").arg(QString::fromUtf8(id.c_str()));
-    return problems;
+    StructureCheck check;
+    check.visit(m_xml->child("w:document"));
+    check.checkBookmarkPairs();
+    return check.problems;
 }
 
 DocxPackage WordDocument::finishedPackage() const

@@ -108,7 +108,7 @@ void TestDocxEngine::insertedTextKeepsItsCharactersAndLook()
     QCOMPARE(xml.count("<w:u "), stored.isEmpty() ? 0 : 1);
     // The value takes the paragraph's size (四号).
     if (!stored.isEmpty())
-        QVERIFY(xml.contains("<w:sz w:val=\"28\"/><w:szCs w:val=\"28\"/><w:u w:val=\"single\"/>"));
+        QVERIFY(xml.contains("<w:sz w:val=\"28\"/><w:u w:val=\"single\"/>"));
 }
 
 void TestDocxEngine::tableRowsKeepTheLayout()
