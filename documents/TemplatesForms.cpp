@@ -291,7 +291,7 @@ TemplateDocument applicationTemplate()
     // Section 2, landscape: the main researchers.
     const int L = landscape.textWidth();
     doc.add(Para("主   要   研   制   人   员   名   单").center().sz(size::sanhao).bold().space(0, 300));
-    const QList<int> people{800, 1400, 800, 1500, 1800, 1700, 3600, L - 11600};
+    const QList<int> people{800, 1400, 900, 1500, 1900, 1700, 3400, L - 11600};
     doc.add(childList(people,
                       {{QStringLiteral("序号")},
                        {QStringLiteral("姓   名")},
@@ -429,7 +429,7 @@ TemplateDocument certificateTemplate()
     doc.pageBreak();
 
     listTitle("主  要  研  制  人  员  名  单");
-    const QList<int> people{800, 1400, 800, 1500, 1800, 1900, 3800, L - 12000};
+    const QList<int> people{800, 1400, 800, 1500, 1900, 1900, 3700, L - 12000};
     doc.add(childList(
         people, oneLineEach("序号|姓名|性别|出生年月|技术职称|文化程度(学位)|工作单位|对成果创造性贡献"),
         people, QStringLiteral("主要研制人员名单_fu"), 600, 400));
