@@ -3,6 +3,7 @@
 #include "J_BrDate.h"
 #include "J_TreeView.h"
 #include "app/J_dmA.h"
+#include "editors/J_Selecthszj.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -101,10 +102,10 @@ std::optional<QString> QtPrompts::pickCode(const QString &listNumber, const QStr
     return m_dm->PickedCodeText;
 }
 
-bool QtPrompts::selectReviewExpert(Dataset &)
+bool QtPrompts::selectReviewExpert(Dataset &experts)
 {
-    // The expert selection window is not built yet: nothing is picked.
-    return false;
+    TJ_SelecthszjForm dialog(experts, m_parent);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 std::optional<QString> QtPrompts::chooseFolder(const QString &caption, const QString &start)

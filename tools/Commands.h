@@ -7,3 +7,5 @@
 
 // cjt codelists export DIR | import DIR (tools/cjt_codelists.cpp).
 int runCodeLists(const cli::Arguments &a);
+// cjt doc: the six Word documents without a window (tools/cjt_doc.cpp).
+int runDoc(const cli::Arguments &a);

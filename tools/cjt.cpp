@@ -107,6 +107,7 @@ const Command commands[] = {
     {"codelists", runCodeLists,
      "  cjt codelists export 目录 | cjt codelists import 目录 [--program-folder 目录]\n"
      "      把 data/cljdgldb.mdb 的代码表写成 CSV 文件，或检查目录中的 CSV 文件后整表替换（一个事务）。\n"},
+    {"doc", runDoc, "  cjt doc sqb|jdzs|hsb|wts --id ID [--expert N] --out 文件.docx\n  cjt doc zcjdxmb|wtjdxmb [--year 年度] --out 文件.docx\n      不打开窗口生成Word文档：申请表、证书、函审表（第N位专家）、委托书，或年度的主持、委托鉴定项目登记表。\n"},
 };
 
 void printUsage(std::FILE *to)

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "DocxPackage.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <pugixml.hpp>
+#include <vector>
+
+// A Word document being filled in: what the program needs of a word processor, done directly on the
+// WordprocessingML of a .docx package.
+//
+// It is made from a template (.dotx), offers the template's bookmarks by index and name, and a
+// selection that can be put on a bookmark and then insert text after itself, type text, move right from
+// table cell to table cell and insert table rows below its row. Saved, it is an ordinary .docx.
+//
+// Inserted text keeps the look of the paragraph it goes into (the properties of the paragraph mark),
+// always names the East Asian font, turns line breaks (CR, LF, CR LF) into line breaks and tabs into
+// tabs, and loses characters that XML cannot carry. Before the document is handed over its structure is
+// checked: every table cell ends with a paragraph, bookmark ids are unique and each start has its end,
+// every row's cells span exactly the table's grid, and a cell that continues a vertical merge stands
+// below a merged cell. A document that fails is refused with the reason.
+//
+// The element names are those of the program's own templates (prefix "w").
+class WordDocument
+{
+public:
+    // A new, unsaved document with the template's content. Throws AppError when the file cannot be read
+    // or holds no Word document.
+    static WordDocument fromTemplate(const QString &path);
+    static WordDocument fromPackage(DocxPackage package);
+
+    WordDocument(WordDocument &&) noexcept;
+    WordDocument &operator=(WordDocument &&) noexcept;
+    ~WordDocument();
+
+    // Bookmarks, numbered from 1 in the order they stand in the document. The list is read once when
+    // the document is made; inserting text and rows adds none.
+    int bookmarkCount() const { return int(m_bookmarks.size()); }
+    QString bookmarkName(int index) const;
+    // Puts the selection on the (empty) bookmark: text inserted now goes inside it.
+    void selectBookmark(int index);
+
+    // Inserts the text after the selection and widens the selection over it.
+    void insertAfter(const QString &text);
+    // Underlines the selected text (single line) or removes its underline.
+    void setUnderline(bool single);
+    // Writes the text at the insertion point, which stays after it; the selection becomes empty.
+    void typeText(const QString &text);
+    // From a table cell to the start of the next cell of its row; from the row's last cell to the row's
+    // end; from a row's end to the first cell of the next row.
+    void moveRight();
+    // Adds rows of the same cell layout below the selection's row, empty, and puts the insertion point
+    // in the first cell of the first new row. Cells of a vertical merge continue it.
+    void insertRowsBelow(int count);
+
+    void setTitle(const QString &title) { m_title = title; }
+    void setAuthor(const QString &author) { m_author = author; }
+
+    // What is wrong with the document's structure; empty when nothing is.
+    QStringList invariantProblems() const;
+    // The finished .docx. Throws AppError when the structure is broken.
+    QByteArray toBytes() const;
+    // Writes the finished .docx through a temporary file. Throws AppError as toBytes, or when the file
+    // cannot be written.
+    void saveAs(const QString &path) const;
+
+private:
+    WordDocument();
+    DocxPackage finishedPackage() const;
+    void requireInsertionPoint() const;
+    std::vector<pugi::xml_node> insertRuns(const QString &text);
+    void moveToCellStart(pugi::xml_node cell);
+
+    DocxPackage m_package;
+    std::unique_ptr<pugi::xml_document> m_xml;
+    std::vector<pugi::xml_node> m_bookmarks;
+    QString m_title;
+    QString m_author;
+
+    // The selection: an insertion point inside a paragraph (before the child m_before, or at the end
+    // when that is empty) or at the end of a table row, and the runs it covers.
+    pugi::xml_node m_paragraph;
+    pugi::xml_node m_before;
+    pugi::xml_node m_rowEnd;
+    std::vector<pugi::xml_node> m_selected;
+};

@@ -1,0 +1,240 @@
+// The DOCX engine: inserting at bookmarks, filling tables row by row, the structure check, the saved
+// file.
+
+#include "DocumentTestSupport.h"
+#include "app/AppError.h"
+#include "documents/TemplateWriter.h"
+#include "documents/WordDocument.h"
+
+#include <QtTest>
+
+using namespace wml;
+
+class TestDocxEngine : public QObject
+{
+    Q_OBJECT
+private slots:
+    void insertedTextKeepsItsCharactersAndLook_data();
+    void insertedTextKeepsItsCharactersAndLook();
+    void tableRowsKeepTheLayout();
+    void brokenStructureIsRefused_data();
+    void brokenStructureIsRefused();
+    void savedFileIsADocument();
+};
+
+namespace {
+
+const Section page = Section::a4Portrait(1417, 1417, 1417, 1417);
+
+WordDocument open(const TemplateDocument &t)
+{
+    return WordDocument::fromPackage(DocxPackage::fromBytes(t.toDotx(QStringLiteral("测试"))));
+}
+
+// A paragraph with a label before and a note after an empty bookmark.
+TemplateDocument labelledValue()
+{
+    TemplateDocument t;
+    t.add(Para().sz(size::sihao) << "标签：" << bookmark(QStringLiteral("值")) << "（盖章）");
+    t.endSection(page);
+    return t;
+}
+
+// A heading row and a data row whose first cell starts a vertical merge and whose second spans two
+// grid columns.
+TemplateDocument mergedTable()
+{
+    TemplateDocument t;
+    Table table;
+    table.rows << Row{{cell(1000, Para("h1")), cell(1000, Para("h2")), cell(1000, Para("h3"))}}
+               << Row{{cell(1000, Para() << bookmark(QStringLiteral("表"))).restart(), emptyCell(2000)}};
+    t.add(table);
+    t.endSection(page);
+    return t;
+}
+
+// The same package with another main part.
+DocxPackage withBody(const QString &body)
+{
+    DocxPackage p = DocxPackage::fromBytes(labelledValue().toDotx(QStringLiteral("测试")));
+    p.setPart(
+        QStringLiteral("word/document.xml"),
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document "
+                       "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>%1"
+                       "</w:body></w:document>")
+            .arg(body)
+            .toUtf8());
+    return p;
+}
+
+} // namespace
+
+void TestDocxEngine::insertedTextKeepsItsCharactersAndLook_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("stored");
+
+    QTest::newRow("XML characters") << QStringLiteral("a<b&c>\"d'") << QStringLiteral("a<b&c>\"d'");
+    QTest::newRow("CR LF, CR and LF become line breaks")
+        << QStringLiteral("甲\r\n乙\r丙\n丁") << QStringLiteral("甲\n乙\n丙\n丁");
+    QTest::newRow("a trailing break") << QStringLiteral("甲\r\n") << QStringLiteral("甲\n");
+    QTest::newRow("tabs") << QStringLiteral("x\ty") << QStringLiteral("x\ty");
+    QTest::newRow("characters XML cannot carry are dropped")
+        << QStringLiteral("a") + QChar(0x01) + QStringLiteral("b") + QChar(0xFFFF) + QChar(0xD800) +
+               QStringLiteral("c")
+        << QStringLiteral("abc");
+    QTest::newRow("blanks at both ends") << QStringLiteral("  x  ") << QStringLiteral("  x  ");
+    QTest::newRow("nothing") << QString() << QString();
+}
+
+void TestDocxEngine::insertedTextKeepsItsCharactersAndLook()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, stored);
+    WordDocument doc = open(labelledValue());
+    QCOMPARE(doc.bookmarkCount(), 1);
+    QCOMPARE(doc.bookmarkName(1), QStringLiteral("值"));
+    doc.selectBookmark(1);
+    doc.insertAfter(value);
+    doc.setUnderline(true);
+
+    const DocxInspect out(doc.toBytes());
+    QCOMPARE(out.bookmarkText(QStringLiteral("值")), stored);
+    QCOMPARE(out.bookmarkUnderlined(QStringLiteral("值")), !stored.isEmpty());
+    QVERIFY(out.everyRunHasEastAsianFont());
+    // The label and the note around the value keep their own look: no underline.
+    QCOMPARE(out.allText(), QStringLiteral("标签：") + stored + QStringLiteral("（盖章）"));
+    const QByteArray xml = out.package().part(QStringLiteral("word/document.xml"));
+    QCOMPARE(xml.count("<w:u "), stored.isEmpty() ? 0 : 1);
+    // The value takes the paragraph's size (四号).
+    if (!stored.isEmpty())
+        QVERIFY(xml.contains("<w:sz w:val=\"28\"/><w:u w:val=\"single\"/>"));
+}
+
+void TestDocxEngine::tableRowsKeepTheLayout()
+{
+    WordDocument doc = open(mergedTable());
+    doc.selectBookmark(1);
+    doc.typeText(QStringLiteral("a"));
+    doc.moveRight();
+    doc.typeText(QStringLiteral("b"));
+    doc.moveRight(); // to the row's end
+    QVERIFY_THROWS_EXCEPTION(AppError, doc.typeText(QStringLiteral("x")));
+    doc.insertRowsBelow(2);
+    doc.typeText(QStringLiteral("c"));
+    doc.moveRight();
+    doc.moveRight();
+    doc.moveRight(); // from the row's end to the next row
+    doc.typeText(QStringLiteral("d"));
+    QCOMPARE(doc.invariantProblems(), QStringList());
+
+    const DocxInspect out(doc.toBytes());
+    const QList<QStringList> rows{{"h1", "h2", "h3"}, {"a", "b"}, {"c", ""}, {"d", ""}};
+    QCOMPARE(out.tableOf(QStringLiteral("表")), rows);
+    // The new rows continue the merge and keep the span; they carry no bookmark of their own.
+    const QByteArray xml = out.package().part(QStringLiteral("word/document.xml"));
+    QCOMPARE(xml.count("<w:vMerge w:val=\"restart\"/>"), 1);
+    QCOMPARE(xml.count("<w:vMerge/>"), 2);
+    QCOMPARE(xml.count("<w:gridSpan w:val=\"2\"/>"), 3);
+    QCOMPARE(out.bookmarkNames(), QStringList{QStringLiteral("表")});
+}
+
+void TestDocxEngine::brokenStructureIsRefused_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("problem"); // empty: nothing wrong
+
+    const QString grid2 =
+        QStringLiteral("<w:tblGrid><w:gridCol w:w=\"100\"/><w:gridCol w:w=\"100\"/></w:tblGrid>");
+    QTest::newRow("a sound table with a nested one")
+        << QStringLiteral(
+               "<w:tbl>%1<w:tr><w:tc><w:tcPr><w:gridSpan w:val=\"2\"/></w:tcPr><w:tbl>%1<w:tr><w:tc><w:p/>"
+               "</w:tc><w:tc><w:p/></w:tc></w:tr></w:tbl><w:p/></w:tc></w:tr></w:tbl><w:p/>")
+               .arg(grid2)
+        << QString();
+    QTest::newRow("a cell without a paragraph")
+        << QStringLiteral("<w:tbl>%1<w:tr><w:tc><w:p/></w:tc><w:tc><w:tcPr/></w:tc></w:tr></w:tbl><w:p/>")
+               .arg(grid2)
+        << QStringLiteral("不以段落结束");
+    QTest::newRow("a cell ending with a table")
+        << QStringLiteral("<w:tbl>%1<w:tr><w:tc><w:tcPr><w:gridSpan "
+                          "w:val=\"2\"/></w:tcPr><w:p/><w:tbl>%1<w:tr><w:tc><w:p/>"
+                          "</w:tc><w:tc><w:p/></w:tc></w:tr></w:tbl></w:tc></w:tr></w:tbl><w:p/>")
+               .arg(grid2)
+        << QStringLiteral("不以段落结束");
+    QTest::newRow("cells short of the grid")
+        << QStringLiteral("<w:tbl>%1<w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl><w:p/>").arg(grid2)
+        << QStringLiteral("占 1 列，表格网格有 2 列");
+    QTest::newRow("a merge continued with nothing above")
+        << QStringLiteral(
+               "<w:tbl>%1<w:tr><w:tc><w:tcPr><w:vMerge/></w:tcPr><w:p/></w:tc><w:tc><w:p/></w:tc></w:tr>"
+               "</w:tbl><w:p/>")
+               .arg(grid2)
+        << QStringLiteral("纵向合并");
+    QTest::newRow("a bookmark id twice")
+        << QStringLiteral("<w:p><w:bookmarkStart w:id=\"1\" w:name=\"a\"/><w:bookmarkEnd w:id=\"1\"/>"
+                          "<w:bookmarkStart w:id=\"1\" w:name=\"b\"/><w:bookmarkEnd w:id=\"1\"/></w:p>")
+        << QStringLiteral("书签编号 1 重复");
+    QTest::newRow("a bookmark name twice")
+        << QStringLiteral("<w:p><w:bookmarkStart w:id=\"1\" w:name=\"a\"/><w:bookmarkEnd w:id=\"1\"/>"
+                          "<w:bookmarkStart w:id=\"2\" w:name=\"a\"/><w:bookmarkEnd w:id=\"2\"/></w:p>")
+        << QStringLiteral("书签名“a”重复");
+    QTest::newRow("a bookmark without its end")
+        << QStringLiteral("<w:p><w:bookmarkStart w:id=\"3\" w:name=\"a\"/></w:p>")
+        << QStringLiteral("没有结束标记");
+    QTest::newRow("an end without its bookmark")
+        << QStringLiteral("<w:p><w:bookmarkEnd w:id=\"4\"/></w:p>") << QStringLiteral("没有对应的开始");
+}
+
+void TestDocxEngine::brokenStructureIsRefused()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, problem);
+    const WordDocument doc = WordDocument::fromPackage(withBody(body));
+    const QStringList problems = doc.invariantProblems();
+    if (problem.isEmpty()) {
+        QCOMPARE(problems, QStringList());
+        QVERIFY(!doc.toBytes().isEmpty());
+        return;
+    }
+    QVERIFY2(problems.join(QLatin1Char('\n')).contains(problem),
+             qPrintable(problems.join(QLatin1Char('\n'))));
+    try {
+        doc.toBytes();
+        QFAIL("a broken document was handed over");
+    } catch (const AppError &e) {
+        QVERIFY(e.message().contains(problem));
+    }
+}
+
+void TestDocxEngine::savedFileIsADocument()
+{
+    WordDocument doc = open(labelledValue());
+    doc.selectBookmark(1);
+    doc.insertAfter(QStringLiteral("值"));
+    doc.setTitle(QStringLiteral("澄岭省科技成果鉴定申请表"));
+    doc.setAuthor(QStringLiteral("成鉴通"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("申请表.docx"));
+    doc.saveAs(path);
+
+    const DocxInspect out(path);
+    const QString types = QString::fromUtf8(out.package().part(QStringLiteral("[Content_Types].xml")));
+    QVERIFY(types.contains(QStringLiteral("wordprocessingml.document.main+xml")));
+    QVERIFY(!types.contains(QStringLiteral("template.main")));
+    QCOMPARE(out.package().partNames().first(), QStringLiteral("[Content_Types].xml"));
+    QCOMPARE(out.coreProperty("dc:title"), QStringLiteral("澄岭省科技成果鉴定申请表"));
+    QCOMPARE(out.coreProperty("dc:creator"), QStringLiteral("成鉴通"));
+    // The saved file opens again with its bookmark and value.
+    QCOMPARE(WordDocument::fromTemplate(path).bookmarkCount(), 1);
+    QCOMPARE(out.bookmarkText(QStringLiteral("值")), QStringLiteral("值"));
+    // A file that is no document is refused with a reason.
+    QFile junk(dir.filePath(QStringLiteral("junk.dotx")));
+    junk.open(QIODevice::WriteOnly);
+    junk.write("not a zip");
+    junk.close();
+    QVERIFY_THROWS_EXCEPTION(AppError, WordDocument::fromTemplate(junk.fileName()));
+}
+
+QTEST_APPLESS_MAIN(TestDocxEngine)
+#include "tst_docxengine.moc"

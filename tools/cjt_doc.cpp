@@ -1,0 +1,113 @@
+// cjt doc: the six Word documents without a window, for batch use. The same code as the main window's
+// Word menus fills them; the finished file is written where --out says, and nothing is shown or opened.
+
+#include "Commands.h"
+#include "app/AppError.h"
+#include "app/Edition.h"
+#include "app/J_dmA.h"
+#include "app/Prompts.h"
+#include "app/SqlText.h"
+#include "documents/WordActions.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// Prompts that ask nothing: messages are kept to become the command's failure, the expert is the one
+// given on the command line.
+class BatchPrompts : public Prompts
+{
+public:
+    explicit BatchPrompts(int expert) : m_expert(expert) {}
+    QStringList said;
+
+    void message(const QString &t) override { said << t; }
+    void information(const QString &t) override { said << t; }
+    void error(const QString &t) override { said << t; }
+    bool confirmYesNo(const QString &) override { return false; }
+    bool confirmYesCancel(const QString &) override { return false; }
+    void beep() override {}
+    std::optional<QDate> pickDate(const QDate &) override { return std::nullopt; }
+    std::optional<QString> pickCode(const QString &, const QString &) override { return std::nullopt; }
+    bool selectReviewExpert(Dataset &experts) override
+    {
+        const int count = experts.recordCount();
+        if (count == 0 && m_expert == 1)
+            return true; // a review without experts gives a form with the expert's entries empty
+        if (m_expert > count) {
+            said << QStringLiteral("该函审表只有 %1 位函审专家，没有第 %2 位。").arg(count).arg(m_expert);
+            return false;
+        }
+        experts.moveTo(m_expert);
+        return true;
+    }
+    std::optional<QString> chooseFolder(const QString &, const QString &) override { return std::nullopt; }
+    bool openDocument(const QString &) override { return false; }
+    void progress(const QString &) override {}
+
+private:
+    int m_expert;
+};
+
+int positiveOption(const cli::Arguments &a, const QString &name, int fallback)
+{
+    if (!a.options.contains(name))
+        return fallback;
+    bool ok = false;
+    const int v = a.options.value(name).toInt(&ok);
+    if (!ok || v < 1)
+        throw AppError(QStringLiteral("--%1 应为正整数。").arg(name));
+    return v;
+}
+
+} // namespace
+
+int runDoc(const cli::Arguments &a)
+{
+    const QString usage = QStringLiteral("cjt doc sqb|jdzs|hsb|wts --id ID [--expert N] --out 文件.docx，"
+                                         "或 cjt doc zcjdxmb|wtjdxmb [--year 年度] --out 文件.docx");
+    cli::expectPositional(a, 1, usage);
+    const QString kind = a.positional.first().toLower();
+    const bool perAchievement = QStringList{QStringLiteral("sqb"), QStringLiteral("jdzs"),
+                                            QStringLiteral("hsb"), QStringLiteral("wts")}
+                                    .contains(kind);
+    const bool isRegister = kind == QLatin1String("zcjdxmb") || kind == QLatin1String("wtjdxmb");
+    if (!perAchievement && !isRegister)
+        throw AppError(QStringLiteral("未知的文档：%1。用法：").arg(a.positional.first()) + usage);
+    if (perAchievement)
+        cli::refuseUnknownOptions(
+            a, kind == QLatin1String("hsb")
+                   ? QStringList{QStringLiteral("id"), QStringLiteral("expert"), QStringLiteral("out")}
+                   : QStringList{QStringLiteral("id"), QStringLiteral("out")});
+    else
+        cli::refuseUnknownOptions(a, {QStringLiteral("year"), QStringLiteral("out")});
+    const QString out = a.options.value(QStringLiteral("out"));
+    if (out.isEmpty())
+        throw AppError(QStringLiteral("请用 --out 给出要写入的文件，例如 --out 申请表.docx。"));
+
+    BatchPrompts prompts(positiveOption(a, QStringLiteral("expert"), 1));
+    TJ_dm1 dm(a.programFolder, &prompts, Edition::defaultTitle());
+    if (!dm.ac1->isConnected())
+        throw AppError(prompts.said.value(0, QStringLiteral("无法打开数据库。")));
+    if (perAchievement) {
+        const QString id = a.options.value(QStringLiteral("id")).trimmed();
+        if (id.isEmpty())
+            throw AppError(QStringLiteral("请用 --id 给出成果的ID。"));
+        dm.OpenListQuery(QStringLiteral("select * from common where ID=") + SqlText::quoted(id));
+        if (dm.aq1->isEmpty())
+            throw AppError(QStringLiteral("没有ID为“%1”的成果。").arg(id));
+    } else {
+        const int year = positiveOption(a, QStringLiteral("year"), dm.WorkingDate.date().year());
+        if (year < 1900 || year > 9999)
+            throw AppError(QStringLiteral("--year 应为四位数的年度。"));
+        dm.WorkingDate = QDateTime(QDate(year, 1, 1), QTime(0, 0));
+        dm.BaseSql = dm.YearListSql();
+        dm.SearchSql = dm.BaseSql;
+        dm.OpenListQuery(dm.BaseSql);
+    }
+    if (!WordActions::produce(dm, kind, QFileInfo(out).absoluteFilePath()))
+        throw AppError(prompts.said.isEmpty() ? QStringLiteral("没有生成文档。") : prompts.said.last());
+    cli::say(QStringLiteral("已生成：") + QDir::toNativeSeparators(QFileInfo(out).absoluteFilePath()));
+    return 0;
+}
