@@ -9,6 +9,7 @@
 #include "about/Help.h"
 #include "about/J_About.h"
 #include "app/J_dmA.h"
+#include "documents/WordActions.h"
 #include "editors/EditRules.h"
 #include "editors/J_common.h"
 #include "pickers/J_WorkDate.h"
@@ -35,7 +36,8 @@ struct ActionSpec
     bool built; // false: the function comes later; the action stays disabled until then
 };
 
-// Every function of the main window, with the caption and hint it has in the menus.
+// Every function of the main window, with the caption and hint it has in the menus; the six Word
+// documents come from the documents' own table (WordActions::actions()).
 const ActionSpec actionSpecs[] = {
     {"SetYear", "年度设置", nullptr, Icons::Glyph::Calendar, true},
     {"CompactDB", "压缩数据库", "压缩数据库。", Icons::Glyph::Compact, false},
@@ -45,12 +47,6 @@ const ActionSpec actionSpecs[] = {
     {"Act_Del", "删除", "删除当前记录", Icons::Glyph::Delete, true},
     {"Act_recycle", "回收站", "显示已经删除的记录。", Icons::Glyph::Recycle, true},
     {"Act_Query1", "未鉴定科技成果", "显示有申请表无鉴定证书的项目。", Icons::Glyph::Unappraised, true},
-    {"sqbPrint", "科技成果鉴定申请表(A4)", nullptr, Icons::Glyph::Word, false},
-    {"jdzsPrint", "科学技术成果鉴定证书(A4)", nullptr, Icons::Glyph::Word, false},
-    {"hsbPrint", "科技成果鉴定函审表（A4）", nullptr, Icons::Glyph::Word, false},
-    {"wtsPrint", "澄岭省科学技术厅科技成果鉴定委托书(A3)", nullptr, Icons::Glyph::Word, false},
-    {"zcjdxmbPrint", "澄岭省科技成果主持鉴定项目登记表（A4）", nullptr, Icons::Glyph::Word, false},
-    {"wtjdxmbPrint", "澄岭省科技成果委托鉴定项目登记表（A4）", nullptr, Icons::Glyph::Word, false},
     {"DataIn1", "科技成果鉴定数据导入", nullptr, Icons::Glyph::Import, false},
     {"DataOut1", "科技成果鉴定数据导出", nullptr, Icons::Glyph::Export, false},
     {"Data_tj", "数据统计", nullptr, Icons::Glyph::Statistics, false},
@@ -58,10 +54,8 @@ const ActionSpec actionSpecs[] = {
     {"HelpAbout1", "关于系统", "显示系统信息、版本号和版权等", Icons::Glyph::About, true},
 };
 
-// The six documents in the order of the Word menu; the last three are hidden in the user edition.
-const char *const wordActions[] = {"sqbPrint", "jdzsPrint",    "hsbPrint",
-                                   "wtsPrint", "zcjdxmbPrint", "wtjdxmbPrint"};
-const char *const fullEditionOnly[] = {"Act_Query1", "wtsPrint", "zcjdxmbPrint", "wtjdxmbPrint"};
+// Hidden in the user edition, besides the Word documents marked so in their table.
+const char *const fullEditionOnly[] = {"Act_Query1"};
 
 // An entry with a caption of its own (a tool button "导入", the menu entry "数据导入") that triggers an
 // action and follows its enabled and visible state and its hint.
@@ -100,11 +94,18 @@ TJ_MainAForm::TJ_MainAForm(TJ_dm1 *dm, QWidget *parent)
 
     // The user edition shows neither the unappraised list nor the entrustment letter and the registers;
     // what it hides cannot be triggered either.
-    if (dm->IsUserEdition())
-        for (const char *name : fullEditionOnly) {
-            action(QString::fromLatin1(name))->setVisible(false);
-            action(QString::fromLatin1(name))->setEnabled(false);
+    if (dm->IsUserEdition()) {
+        QStringList hidden;
+        for (const char *name : fullEditionOnly)
+            hidden << QString::fromLatin1(name);
+        for (const WordActions::Action &document : WordActions::actions())
+            if (document.fullEditionOnly)
+                hidden << document.name;
+        for (const QString &name : std::as_const(hidden)) {
+            action(name)->setVisible(false);
+            action(name)->setEnabled(false);
         }
+    }
 
     connect(action(QStringLiteral("SetYear")), &QAction::triggered, this, &TJ_MainAForm::setYear);
     connect(action(QStringLiteral("Act_add")), &QAction::triggered, this,
@@ -114,6 +115,10 @@ TJ_MainAForm::TJ_MainAForm(TJ_dm1 *dm, QWidget *parent)
     connect(action(QStringLiteral("Act_Del")), &QAction::triggered, this, &TJ_MainAForm::deleteAchievement);
     connect(action(QStringLiteral("Act_recycle")), &QAction::triggered, this, &TJ_MainAForm::showRecycleBin);
     connect(action(QStringLiteral("Act_Query1")), &QAction::triggered, this, &TJ_MainAForm::showUnappraised);
+    for (const WordActions::Action &document : WordActions::actions()) {
+        auto execute = document.execute;
+        connect(action(document.name), &QAction::triggered, this, [this, execute] { execute(*m_dm); });
+    }
     connect(action(QStringLiteral("Quit")), &QAction::triggered, this, &QWidget::close);
     connect(action(QStringLiteral("HelpSys")), &QAction::triggered, this, &TJ_MainAForm::showHelp);
     connect(action(QStringLiteral("HelpAbout1")), &QAction::triggered, this, &TJ_MainAForm::showAbout);
@@ -137,10 +142,10 @@ QAction *TJ_MainAForm::action(const QString &name) const
     return findChild<QAction *>(name, Qt::FindDirectChildrenOnly);
 }
 
-QAction *TJ_MainAForm::makeAction(const char *name, const QString &caption, const QString &hint)
+QAction *TJ_MainAForm::makeAction(const QString &name, const QString &caption, const QString &hint)
 {
     auto *a = new QAction(caption, this);
-    a->setObjectName(QString::fromLatin1(name));
+    a->setObjectName(name);
     a->setToolTip(hint);
     a->setStatusTip(hint);
     return a;
@@ -150,9 +155,13 @@ void TJ_MainAForm::buildActions()
 {
     for (const ActionSpec &spec : actionSpecs) {
         const QString caption = QString::fromUtf8(spec.caption);
-        QAction *a = makeAction(spec.name, caption, spec.hint ? QString::fromUtf8(spec.hint) : caption);
+        QAction *a = makeAction(QString::fromLatin1(spec.name), caption, spec.hint ? QString::fromUtf8(spec.hint) : caption);
         a->setIcon(Icons::icon(spec.glyph));
         a->setEnabled(spec.built);
+    }
+    for (const WordActions::Action &document : WordActions::actions()) {
+        QAction *a = makeAction(document.name, document.caption, document.caption);
+        a->setIcon(Icons::icon(Icons::Glyph::Word));
     }
     action(QStringLiteral("Quit"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     action(QStringLiteral("HelpSys"))->setShortcut(QKeySequence::HelpContents);
@@ -173,9 +182,9 @@ void TJ_MainAForm::buildMenus()
     add(bar->addMenu(QStringLiteral("成果管理")),
         {"Act_add", "Act_Edit", "Act_Del", "Act_recycle", "Act_Query1"});
     QMenu *word = bar->addMenu(QStringLiteral("生成Word"));
-    for (const char *name : wordActions) {
-        word->addAction(action(QString::fromLatin1(name)));
-        m_ppm1->addAction(action(QString::fromLatin1(name)));
+    for (const WordActions::Action &document : WordActions::actions()) {
+        word->addAction(action(document.name));
+        m_ppm1->addAction(action(document.name));
     }
     QMenu *exchange = bar->addMenu(QStringLiteral("数据传递"));
     exchange->addAction(mirror(action(QStringLiteral("DataIn1")), QStringLiteral("数据导入"), this));
@@ -210,7 +219,7 @@ void TJ_MainAForm::buildToolBar()
                               : mirror(source, QString::fromUtf8(b.caption), this);
         tools->addAction(button);
     }
-    QAction *print = makeAction("sbPrint", QStringLiteral("Word"), QStringLiteral("生成Word文件"));
+    QAction *print = makeAction(QStringLiteral("sbPrint"), QStringLiteral("Word"), QStringLiteral("生成Word文件"));
     print->setIcon(Icons::icon(Icons::Glyph::Word));
     tools->addAction(print);
     connect(print, &QAction::triggered, this,

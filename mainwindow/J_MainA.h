@@ -43,7 +43,7 @@ public:
     void showAbout();
 
 private:
-    QAction *makeAction(const char *name, const QString &caption, const QString &hint);
+    QAction *makeAction(const QString &name, const QString &caption, const QString &hint);
     void buildActions();
     void buildMenus();
     void buildToolBar();

@@ -9,6 +9,7 @@
 #include "app/Connection.h"
 #include "app/ConnectionString.h"
 #include "app/DatabaseFile.h"
+#include "documents/WordEngine.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,6 +40,13 @@ int runInit(const cli::Arguments &a)
     for (const char *sub : {"data", "databak", "temp", "InOut"})
         if (!folder.exists(QString::fromLatin1(sub)) && !QDir().mkpath(folder.filePath(QString::fromLatin1(sub))))
             throw AppError(QStringLiteral("无法建立文件夹：") + folder.filePath(QString::fromLatin1(sub)));
+    // The marker that lets the program unpack its document templates beside itself.
+    const QString marker = folder.filePath(WordEngine::markerFileName());
+    if (!QFileInfo::exists(marker)) {
+        QFile f(marker);
+        if (!f.open(QIODevice::WriteOnly) || f.write("成鉴通 document templates\n") < 0)
+            throw AppError(QStringLiteral("无法建立文件：") + QDir::toNativeSeparators(marker));
+    }
     DatabaseFile::create(live, DatabaseFile::programPassword());
     try {
         DatabaseFile::create(exportDb, DatabaseFile::programPassword());
@@ -100,7 +108,7 @@ struct Command
 const Command commands[] = {
     {"init", runInit,
      "  cjt init [--program-folder 目录]\n"
-     "      建立 data/cljdgldb.mdb 和 databak/cljdgldb.mdb（含代码表）以及 temp、InOut 文件夹。\n"},
+     "      建立 data/cljdgldb.mdb 和 databak/cljdgldb.mdb（含代码表）、temp 和 InOut 文件夹以及模板标记文件。\n"},
     {"demo", runDemo,
      "  cjt demo --achievements N [--years 起始年-终止年] [--seed S] [--program-folder 目录]\n"
      "      向 data/cljdgldb.mdb 添加 N 项演示用的科技成果及其全部文书。\n"},

@@ -119,6 +119,8 @@ void TestMainWindow::menusOfEachEdition()
     QCOMPARE(visibleEntries(menuNamed(w, QStringLiteral("成果管理"))), management);
     // What the user edition hides cannot be triggered either.
     QCOMPARE(w.action(QStringLiteral("Act_Query1"))->isEnabled(), management.size() == 5);
+    for (const char *name : {"wtsPrint", "zcjdxmbPrint", "wtjdxmbPrint"})
+        QCOMPARE(w.action(QString::fromLatin1(name))->isEnabled(), word.size() == 6);
     QCOMPARE(visibleEntries(menuNamed(w, QStringLiteral("生成Word"))), word);
     QCOMPARE(visibleEntries(w.wordMenu()), word);
     QCOMPARE(visibleEntries(menuNamed(w, QStringLiteral("数据传递"))), (QStringList{"数据导入", "数据导出"}));
@@ -138,15 +140,18 @@ void TestMainWindow::laterFunctionsWaitForTheirHandlers()
 {
     ListFixture f;
     TJ_MainAForm w(f.dm.get());
-    for (const char *name : {"CompactDB", "sqbPrint", "jdzsPrint", "hsbPrint", "wtsPrint", "zcjdxmbPrint",
-                             "wtjdxmbPrint", "DataIn1", "DataOut1", "Data_tj"}) {
+    for (const char *name : {"CompactDB", "DataIn1", "DataOut1", "Data_tj"}) {
         QAction *a = w.action(QString::fromLatin1(name));
         QVERIFY2(a, name);
         QVERIFY2(!a->isEnabled(), name);
     }
     for (const char *name : {"SetYear", "Quit", "Act_add", "Act_Edit", "Act_Del", "Act_recycle", "HelpSys",
-                             "HelpAbout1", "sbPrint"})
+                             "HelpAbout1", "sbPrint", "sqbPrint", "jdzsPrint", "hsbPrint"})
         QVERIFY2(w.action(QString::fromLatin1(name))->isEnabled(), name);
+    // A Word entry reaches its document: the current achievement has no application yet.
+    w.action(QStringLiteral("sqbPrint"))->trigger();
+    QCOMPARE(f.prompts.log.value(0),
+             QStringLiteral("message: 该成果还没有鉴定申请表数据，请先录入澄岭省科技成果鉴定申请表！"));
     QCOMPARE(w.action(QStringLiteral("Act_Edit"))->statusTip(), QStringLiteral("修改当前记录详细内容"));
     QCOMPARE(w.action(QStringLiteral("DataIn1"))->text(), QStringLiteral("科技成果鉴定数据导入"));
     QCOMPARE(w.action(QStringLiteral("sqbPrint"))->statusTip(), QStringLiteral("科技成果鉴定申请表(A4)"));

@@ -115,6 +115,7 @@ void TestCjt::initCreatesBothDatabasesAndFolders()
     QCOMPARE(r.status, 0);
     for (const char *sub : {"data", "databak", "temp", "InOut"})
         QVERIFY(QFileInfo(dir.filePath(QString::fromLatin1(sub))).isDir());
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("templates.res"))).isFile());
     const QString live = dir.filePath(DatabaseFile::livePath());
     const QString exportDb = dir.filePath(DatabaseFile::exportPath());
     // Both open with the program's password and hold the same code lists.
