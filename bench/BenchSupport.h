@@ -4,7 +4,7 @@
 // that sets each figure beside raw SQLite doing the same work.
 
 #include "app/DatabaseFile.h"
-#include "app/Prompts.h"
+#include "app/QuietPrompts.h"
 #include "tools/DemoData.h"
 
 #include <QElapsedTimer>
@@ -15,24 +15,6 @@
 #include <cstdio>
 #include <functional>
 #include <vector>
-
-// Messages go to stderr, every question is answered no or cancelled.
-class SilentPrompts : public Prompts
-{
-public:
-    void message(const QString &t) override { std::fprintf(stderr, "%s\n", t.toUtf8().constData()); }
-    void information(const QString &t) override { message(t); }
-    void error(const QString &t) override { message(t); }
-    bool confirmYesNo(const QString &) override { return false; }
-    bool confirmYesCancel(const QString &) override { return false; }
-    void beep() override {}
-    std::optional<QDate> pickDate(const QDate &) override { return std::nullopt; }
-    std::optional<QString> pickCode(const QString &, const QString &) override { return std::nullopt; }
-    bool selectReviewExpert(Dataset &) override { return false; }
-    std::optional<QString> chooseFolder(const QString &, const QString &) override { return std::nullopt; }
-    bool openDocument(const QString &) override { return false; }
-    void progress(const QString &) override {}
-};
 
 namespace bench {
 

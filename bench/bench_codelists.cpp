@@ -130,7 +130,7 @@ int main(int argc, char *argv[])
     if (!QFile::exists(dbPath))
         DatabaseFile::create(dbPath, DatabaseFile::programPassword());
 
-    SilentPrompts prompts;
+    QuietPrompts prompts(true); // messages to stderr, nothing asked
     TJ_dm1 dm(folder, &prompts, QStringLiteral("成鉴通（用户版）"));
     Query &q = *dm.aq2;
     sqlite3 *raw = nullptr;

@@ -118,7 +118,7 @@ int main(int argc, char *argv[])
                     static_cast<long long>(s.rows));
     }
 
-    SilentPrompts prompts;
+    QuietPrompts prompts(true); // messages to stderr, nothing asked
     TJ_dm1 dm(folder, &prompts, QStringLiteral("成鉴通"));
     const QString out = folder + QStringLiteral("out.docx");
 

@@ -42,7 +42,7 @@ int main(int argc, char *argv[])
     bench::ensureDemoFile(dbPath, achievements, year);
 
     // Memory: the process before and while it holds the working year's list.
-    SilentPrompts prompts;
+    QuietPrompts prompts(true); // messages to stderr, nothing asked
     const qint64 rssBefore = bench::procStatusKb("VmRSS:");
     bench::resetPeak();
     auto dm = std::make_unique<TJ_dm1>(folder, &prompts, QStringLiteral("成鉴通（用户版）"));

@@ -5,7 +5,7 @@
 #include "app/AppError.h"
 #include "app/Edition.h"
 #include "app/J_dmA.h"
-#include "app/Prompts.h"
+#include "app/QuietPrompts.h"
 #include "app/SqlText.h"
 #include "documents/WordActions.h"
 
@@ -16,20 +16,11 @@ namespace {
 
 // Prompts that ask nothing: messages are kept to become the command's failure, the expert is the one
 // given on the command line.
-class BatchPrompts : public Prompts
+class BatchPrompts : public QuietPrompts
 {
 public:
     explicit BatchPrompts(int expert) : m_expert(expert) {}
-    QStringList said;
 
-    void message(const QString &t) override { said << t; }
-    void information(const QString &t) override { said << t; }
-    void error(const QString &t) override { said << t; }
-    bool confirmYesNo(const QString &) override { return false; }
-    bool confirmYesCancel(const QString &) override { return false; }
-    void beep() override {}
-    std::optional<QDate> pickDate(const QDate &) override { return std::nullopt; }
-    std::optional<QString> pickCode(const QString &, const QString &) override { return std::nullopt; }
     bool selectReviewExpert(Dataset &experts) override
     {
         const int count = experts.recordCount();
@@ -42,9 +33,6 @@ public:
         experts.moveTo(m_expert);
         return true;
     }
-    std::optional<QString> chooseFolder(const QString &, const QString &) override { return std::nullopt; }
-    bool openDocument(const QString &) override { return false; }
-    void progress(const QString &) override {}
 
 private:
     int m_expert;

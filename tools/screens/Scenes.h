@@ -4,8 +4,6 @@
 // function that returns its scenes; main.cpp lists those functions in one table. A scene puts the
 // program into a state, shows a window (non-modally, so nothing waits for a click) and saves it.
 
-#include "app/Prompts.h"
-
 #include <QString>
 #include <functional>
 #include <vector>
@@ -13,24 +11,6 @@
 class QWidget;
 class TJ_dm1;
 class TJ_MainAForm;
-
-// Prompts that answer nothing and write every message to stderr, so a scene never blocks.
-class ScreenPrompts : public Prompts
-{
-public:
-    void message(const QString &text) override;
-    void information(const QString &text) override { message(text); }
-    void error(const QString &text) override { message(text); }
-    bool confirmYesNo(const QString &) override { return false; }
-    bool confirmYesCancel(const QString &) override { return false; }
-    void beep() override {}
-    std::optional<QDate> pickDate(const QDate &) override { return std::nullopt; }
-    std::optional<QString> pickCode(const QString &, const QString &) override { return std::nullopt; }
-    bool selectReviewExpert(Dataset &) override { return false; }
-    std::optional<QString> chooseFolder(const QString &, const QString &) override { return std::nullopt; }
-    bool openDocument(const QString &) override { return false; }
-    void progress(const QString &) override {}
-};
 
 struct SceneContext
 {

@@ -7,6 +7,7 @@
 #include "Scenes.h"
 #include "app/Edition.h"
 #include "app/J_dmA.h"
+#include "app/QuietPrompts.h"
 #include "mainwindow/Appearance.h"
 #include "mainwindow/J_MainA.h"
 
@@ -15,11 +16,6 @@
 #include <QElapsedTimer>
 #include <QScreen>
 #include <cstdio>
-
-void ScreenPrompts::message(const QString &text)
-{
-    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
-}
 
 void SceneContext::settle(int milliseconds)
 {
@@ -74,7 +70,7 @@ int main(int argc, char *argv[])
     // Start-up as the program does it, timed up to the first painted list.
     QElapsedTimer started;
     started.start();
-    ScreenPrompts prompts;
+    QuietPrompts prompts(true); // messages to stderr, nothing asked
     TJ_dm1 dm(folder, &prompts, Edition::defaultTitle());
     const double opened = double(started.nsecsElapsed()) / 1e6;
     TJ_MainAForm mainForm(&dm);
