@@ -261,7 +261,8 @@ Summary fill(sqlite3 *db, const Options &options)
         const QString id = g.id();
         const QString name = g.pickText(objects) + g.pickText(methods) + g.pickText(endings);
         const QDate start = g.dateIn(year - g.between(1, 4));
-        const QDate end = std::max(start.addDays(g.between(180, 1200)), start);
+        // Research ends before the achievement is registered, at the latest in its year.
+        const QDate end = std::min(start.addDays(g.between(180, 1200)), QDate(year, 12, 31));
         const QString unit = unitName();
         const Code aff = g.pick(affiliations);
         const Code city = g.pick(cities);
@@ -291,8 +292,11 @@ Summary fill(sqlite3 *db, const Options &options)
             }
             c << total;
         }
-        for (int k = 0; k < 6; ++k)
-            c << g.amount(k % 2 ? 200 : 800);
+        // New output, profit and tax, foreign exchange, each followed by the part earned this year.
+        for (int k = 0; k < 3; ++k) {
+            const double whole = g.amount(k == 2 ? 200 : 800);
+            c << whole << double(qRound64(whole * g.between(0, 100))) / 100.0;
+        }
         const bool hasApplication = g.chance(85);
         const bool appraised = hasApplication && g.chance(60);
         c[3] = qint64(appraised ? 1 : 0);

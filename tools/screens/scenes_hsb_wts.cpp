@@ -1,6 +1,6 @@
 // Scenes of the correspondence review and the entrustment letter: the review form's four pages, its
-// unit and expert editors, and the entrustment letter, each on a demonstration achievement that has
-// them.
+// unit and expert editors, the choice of the expert for the review document, and the entrustment
+// letter, each on a demonstration achievement that has them.
 
 #include "Scenes.h"
 #include "app/J_dmA.h"
@@ -8,6 +8,7 @@
 #include "editors/J_hsb.h"
 #include "editors/J_hsb_hszj.h"
 #include "editors/J_hsb_wcdw.h"
+#include "editors/J_Selecthszj.h"
 #include "editors/J_wts.h"
 #include "mainwindow/J_MainA.h"
 
@@ -81,6 +82,16 @@ std::vector<Scene> hsbWtsScenes()
              form.show();
              c.save(&form, QStringLiteral("hsb-expert"));
              form.hide();
+         }},
+        {QStringLiteral("selecthszj"),
+         [](SceneContext &c) {
+             if (!standOnReview(c))
+                 return;
+             c.dm->at_hsb_hszj->moveTo(2);
+             TJ_SelecthszjForm dialog(*c.dm->at_hsb_hszj, c.mainForm);
+             dialog.show();
+             c.save(&dialog, QStringLiteral("selecthszj"));
+             dialog.hide();
          }},
         {QStringLiteral("wts"),
          [](SceneContext &c) {
