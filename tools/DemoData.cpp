@@ -261,8 +261,9 @@ Summary fill(sqlite3 *db, const Options &options)
         const QString id = g.id();
         const QString name = g.pickText(objects) + g.pickText(methods) + g.pickText(endings);
         const QDate start = g.dateIn(year - g.between(1, 4));
-        // Research ends before the achievement is registered, at the latest in its year.
-        const QDate end = std::min(start.addDays(g.between(180, 1200)), QDate(year, 12, 31));
+        // Research ends early enough for the paperwork that follows it (application, certificate, letter,
+        // up to about eight months later) to fall in the year the achievement is registered.
+        const QDate end = std::min(start.addDays(g.between(180, 1200)), QDate(year, 3, 31));
         const QString unit = unitName();
         const Code aff = g.pick(affiliations);
         const Code city = g.pick(cities);
