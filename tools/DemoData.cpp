@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QStringList>
 #include <QVariant>
+#include <algorithm>
 #include <random>
 
 namespace DemoData {
@@ -263,7 +264,8 @@ Summary fill(sqlite3 *db, const Options &options)
         const QDate start = g.dateIn(year - g.between(1, 4));
         // Research ends early enough for the paperwork that follows it (application, certificate, letter,
         // up to about eight months later) to fall in the year the achievement is registered.
-        const QDate end = std::min(start.addDays(g.between(180, 1200)), QDate(year, 3, 31));
+        const QDate end = std::clamp(start.addDays(g.between(180, 1200)), std::max(start, QDate(year - 1, 6, 1)),
+                                     QDate(year, 3, 31));
         const QString unit = unitName();
         const Code aff = g.pick(affiliations);
         const Code city = g.pick(cities);
