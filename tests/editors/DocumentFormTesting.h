@@ -47,25 +47,6 @@ template <class Form> QPointer<Form> openForm(EditorFixture &f, const QString &p
     return form;
 }
 
-// Runs a step on the modal editor the next action opens, then closes it if the step left it open
-// (answering the guard with Yes).
-inline void onNextEditor(EditorFixture &f, const std::function<void(EditorForm *)> &step)
-{
-    QTimer::singleShot(0, [&f, step] {
-        auto *editor = qobject_cast<EditorForm *>(QApplication::activeModalWidget());
-        if (!editor) {
-            qWarning("no editor opened");
-            return;
-        }
-        QApplication::setActiveWindow(editor);
-        step(editor);
-        if (editor->isVisible()) {
-            f.prompts.confirmAnswers.prepend(true);
-            editor->close();
-        }
-    });
-}
-
 // Closes a form (answering its guard with Yes) and releases it at once, before the data module it
 // binds to goes.
 inline void closeAndRelease(EditorFixture &f, QWidget *form)

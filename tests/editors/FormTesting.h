@@ -1,8 +1,14 @@
 #pragma once
 
+#include "EditorFixture.h"
+#include "editors/EditorForm.h"
+
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTimer>
 #include <QtTest>
+#include <functional>
 
 // What the user does to a form's controls, for the window tests.
 
@@ -27,4 +33,23 @@ inline void choose(QComboBox *combo, int index)
 {
     combo->setCurrentIndex(index);
     emit combo->activated(index);
+}
+
+// Runs a step on the modal editor the next action opens, then closes it if the step left it open
+// (answering the guard with Yes).
+inline void onNextEditor(EditorFixture &f, const std::function<void(EditorForm *)> &step)
+{
+    QTimer::singleShot(0, [&f, step] {
+        auto *editor = qobject_cast<EditorForm *>(QApplication::activeModalWidget());
+        if (!editor) {
+            qWarning("no editor opened");
+            return;
+        }
+        QApplication::setActiveWindow(editor);
+        step(editor);
+        if (editor->isVisible()) {
+            f.prompts.confirmAnswers.prepend(true);
+            editor->close();
+        }
+    });
 }

@@ -11,25 +11,6 @@
 #include <QTimer>
 #include <QToolButton>
 
-// Runs a step on the modal editor that the next click opens, then makes sure it is closed (discarding
-// what is still pending).
-inline void onNextEditor(EditorFixture &f, const std::function<void(EditorForm *)> &step)
-{
-    QTimer::singleShot(0, [&f, step] {
-        auto *editor = qobject_cast<EditorForm *>(QApplication::activeModalWidget());
-        if (!editor) {
-            qWarning("no editor opened");
-            return;
-        }
-        QApplication::setActiveWindow(editor);
-        step(editor);
-        if (editor->isVisible()) {
-            f.prompts.confirmAnswers.prepend(true);
-            editor->close();
-        }
-    });
-}
-
 // Shows a form as the user meets it: active, with the focus inside.
 template <class Form> Form *showActive(Form *form, const QString &modeCaption)
 {

@@ -132,24 +132,6 @@ struct Setup
     }
 };
 
-// Runs a step on the modal editor the next button opens, then makes sure it is closed.
-void onNextEditor(EditorFixture &f, const std::function<void(EditorForm *)> &step)
-{
-    QTimer::singleShot(0, [&f, step] {
-        auto *editor = qobject_cast<EditorForm *>(QApplication::activeModalWidget());
-        if (!editor) {
-            qWarning("no editor opened");
-            return;
-        }
-        QApplication::setActiveWindow(editor);
-        step(editor);
-        if (editor->isVisible()) {
-            f.prompts.confirmAnswers.prepend(true);
-            editor->close();
-        }
-    });
-}
-
 } // namespace
 
 class TestEditorForm : public QObject
