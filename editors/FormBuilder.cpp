@@ -202,6 +202,32 @@ FormGrid FormGrid::group(const QString &title, int columns, int span)
     return inner;
 }
 
+FormGrid &FormGrid::unitTreePairs(const QString &prefix, Typing typing, const QString &codeLabel,
+                                  const QString &nameLabel, const QStringList &comboNames)
+{
+    const struct
+    {
+        QString title, list;
+    } pairs[] = {{QStringLiteral("隶属省部"), QStringLiteral("13")}, {QStringLiteral("所在地区"), QStringLiteral("14")}};
+    int k = 0;
+    for (const auto &p : pairs) {
+        const QString code = prefix + p.title + QStringLiteral("_代码");
+        const QString name = prefix + p.title + QStringLiteral("_名称");
+        FormGrid pair = group(p.title, 2, 2);
+        pair.layout()->setColumnStretch(1, 1);
+        pair.layout()->setColumnStretch(3, 2);
+        Field codeCombo = Fields::treeCode(codeLabel, code, name, p.list, p.title, typing);
+        Field nameCombo = Fields::treeName(nameLabel, code, name, p.list, p.title, typing);
+        if (comboNames.size() == 4) {
+            codeCombo.named(comboNames.at(k));
+            nameCombo.named(comboNames.at(k + 1));
+        }
+        k += 2;
+        pair << codeCombo << nameCombo;
+    }
+    return *this;
+}
+
 QWidget *FormGrid::createControl(const Field &f, QString &name)
 {
     TJ_dm1 *dm = m_form->dm();

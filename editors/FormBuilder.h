@@ -99,6 +99,12 @@ public:
     QWidget *create(const Field &field);
     // A group box over `span` pairs of this grid (0: the rest of the row) with a grid of its own.
     FormGrid group(const QString &title, int columns, int span = 0);
+    // A unit's two tree pairs, each a group over two pairs of this grid: 隶属省部 (list 13) on the columns
+    // prefix + "隶属省部_代码"/"_名称", then 所在地区 (list 14) on prefix + "所在地区_代码"/"_名称". Either
+    // combo of a pair opens the tree picker and fills both. `comboNames` names the four combos (code and
+    // name of 隶属省部, code and name of 所在地区); empty keeps the field names.
+    FormGrid &unitTreePairs(const QString &prefix, Typing typing, const QString &codeLabel,
+                            const QString &nameLabel, const QStringList &comboNames = {});
     // Any widget (a child list, a note) over `span` pairs (0: the rest of the row).
     FormGrid &place(QWidget *widget, int span = 0);
     FormGrid &newRow();

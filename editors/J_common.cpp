@@ -65,20 +65,7 @@ void TJ_CommonForm::layOut()
     const QString unitPrefix = QStringLiteral("成果第一完成单位_");
     FormGrid unit = g.group(QStringLiteral("成果第一完成单位"), 4);
     unit << text(QStringLiteral("单位名称："), unitPrefix + QStringLiteral("单位名称")).spanning(4);
-    const struct
-    {
-        const char *title, *part, *list;
-    } trees[] = {{"隶属省部", "隶属省部_", "13"}, {"所在地区", "所在地区_", "14"}};
-    for (const auto &t : trees) {
-        const QString title = QString::fromUtf8(t.title);
-        const QString code = unitPrefix + QString::fromUtf8(t.part) + QStringLiteral("代码");
-        const QString name = unitPrefix + QString::fromUtf8(t.part) + QStringLiteral("名称");
-        FormGrid pair = unit.group(title, 2, 2);
-        pair.layout()->setColumnStretch(1, 1);
-        pair.layout()->setColumnStretch(3, 2);
-        pair << treeCode(QStringLiteral("代码："), code, name, QString::fromUtf8(t.list), title, fixed)
-             << treeName(QStringLiteral("名称："), code, name, QString::fromUtf8(t.list), title, fixed);
-    }
+    unit.unitTreePairs(unitPrefix, fixed, QStringLiteral("代码："), QStringLiteral("名称："));
     unit << text(QStringLiteral("联系人："), unitPrefix + QStringLiteral("联系人"))
          << codePair(QStringLiteral("单位属性："), unitPrefix + QStringLiteral("单位属性"),
                      QStringLiteral("04"))

@@ -32,24 +32,9 @@ TJ_hsb_hszjForm::TJ_hsb_hszjForm(TJ_dm1 *dm, QWidget *parent)
     const QString unit = QStringLiteral("专家所在单位_");
     FormGrid u = g.group(QStringLiteral("专家所在单位"), 2);
     u << text(QStringLiteral("单位名称："), unit + QStringLiteral("单位名称")).spanning(2);
-    const struct
-    {
-        const char *title, *part, *list, *codeCombo, *nameCombo;
-    } pairs[] = {{"隶属省部", "隶属省部_", "13", "lssbdmcbb", "lssbmccbb"},
-                 {"所在地区", "所在地区_", "14", "szdqdmcbb", "szdqmccbb"}};
-    for (const auto &p : pairs) {
-        const QString title = QString::fromUtf8(p.title);
-        const QString code = unit + QString::fromUtf8(p.part) + QStringLiteral("代码");
-        const QString name = unit + QString::fromUtf8(p.part) + QStringLiteral("名称");
-        const QString list = QString::fromUtf8(p.list);
-        FormGrid pair = u.group(title, 2, 2);
-        pair.layout()->setColumnStretch(1, 1);
-        pair.layout()->setColumnStretch(3, 2);
-        pair << treeCode(QStringLiteral("代码："), code, name, list, title, typeable)
-                    .named(QString::fromUtf8(p.codeCombo))
-             << treeName(QStringLiteral("名称："), code, name, list, title, typeable)
-                    .named(QString::fromUtf8(p.nameCombo));
-    }
+    u.unitTreePairs(unit, typeable, QStringLiteral("代码："), QStringLiteral("名称："),
+                    {QStringLiteral("lssbdmcbb"), QStringLiteral("lssbmccbb"), QStringLiteral("szdqdmcbb"),
+                     QStringLiteral("szdqmccbb")});
     FormGrid phones = u.group(QStringLiteral("联系电话："), 2, 1);
     phones << text(QStringLiteral("1、"), unit + QStringLiteral("联系电话1"))
            << text(QStringLiteral("2、"), unit + QStringLiteral("联系电话2"));

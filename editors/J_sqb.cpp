@@ -139,23 +139,9 @@ void TJ_sqbForm::layOutBasics(QWidget *page)
     const QString unitPrefix = QStringLiteral("申请鉴定单位_");
     FormGrid unit = g.group(QStringLiteral("申请鉴定单位"), 4);
     unit << text(QStringLiteral("单位名称："), unitPrefix + QStringLiteral("单位名称")).spanning(4);
-    const struct
-    {
-        const char *title, *part, *list, *codeCombo, *nameCombo;
-    } trees[] = {{"隶属省部", "隶属省部_", "13", "lssbdmcbb", "lssbmccbb"},
-                 {"所在地区", "所在地区_", "14", "szdqdmcbb", "szdqmccbb"}};
-    for (const auto &t : trees) {
-        const QString title = QString::fromUtf8(t.title);
-        const QString code = unitPrefix + QString::fromUtf8(t.part) + QStringLiteral("代码");
-        const QString name = unitPrefix + QString::fromUtf8(t.part) + QStringLiteral("名称");
-        FormGrid pair = unit.group(title, 2, 2);
-        pair.layout()->setColumnStretch(1, 1);
-        pair.layout()->setColumnStretch(3, 2);
-        pair << treeCode(QStringLiteral("代  码："), code, name, QString::fromUtf8(t.list), title, typeable)
-                    .named(QString::fromUtf8(t.codeCombo))
-             << treeName(QStringLiteral("名  称："), code, name, QString::fromUtf8(t.list), title, typeable)
-                    .named(QString::fromUtf8(t.nameCombo));
-    }
+    unit.unitTreePairs(unitPrefix, typeable, QStringLiteral("代  码："), QStringLiteral("名  称："),
+                       {QStringLiteral("lssbdmcbb"), QStringLiteral("lssbmccbb"), QStringLiteral("szdqdmcbb"),
+                        QStringLiteral("szdqmccbb")});
     unit << text(QStringLiteral("联 系 人："), unitPrefix + QStringLiteral("联系人"))
          << text(QStringLiteral("邮政编码："), unitPrefix + QStringLiteral("邮政编码"))
          << text(QStringLiteral("通信地址："), unitPrefix + QStringLiteral("通信地址")).spanning(2)
