@@ -7,6 +7,7 @@
 #include "mainwindow/Navigator.h"
 #include "mainwindow/QueryTableModel.h"
 #include "pickers/J_WorkDate.h"
+#include "support/ModalDialogs.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -73,16 +74,6 @@ void choose(QComboBox *box, const QString &item)
     const int i = box->findText(item);
     QVERIFY2(i >= 0, qPrintable(item));
     box->setCurrentIndex(i);
-}
-
-// Answers the next modal dialog of the given class by calling work on it.
-template <class Dialog> void whenShown(const std::function<void(Dialog *)> &work)
-{
-    QTimer::singleShot(0, [work] {
-        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        work(dialog);
-    });
 }
 
 } // namespace

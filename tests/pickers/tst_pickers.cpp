@@ -8,6 +8,7 @@
 #include "pickers/J_BrDate.h"
 #include "pickers/J_TreeView.h"
 #include "pickers/QtPrompts.h"
+#include "support/ModalDialogs.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestDatabase.h"
 
@@ -78,15 +79,6 @@ QStringList childTexts(QTreeWidgetItem *item)
     for (int i = 0; i < item->childCount(); ++i)
         result << item->child(i)->text(0);
     return result;
-}
-
-template <class Dialog> void whenShown(const std::function<void(Dialog *)> &work)
-{
-    QTimer::singleShot(0, [work] {
-        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        work(dialog);
-    });
 }
 
 } // namespace
