@@ -27,7 +27,7 @@
 
 namespace {
 
-struct ActionSpec
+struct ActionEntry
 {
     const char *name;
     const char *caption;
@@ -38,7 +38,7 @@ struct ActionSpec
 
 // Every function of the main window, with the caption and hint it has in the menus; the six Word
 // documents come from the documents' own table (WordActions::actions()).
-const ActionSpec actionSpecs[] = {
+const ActionEntry actionEntries[] = {
     {"SetYear", "年度设置", nullptr, Icons::Glyph::Calendar, true},
     {"CompactDB", "压缩数据库", "压缩数据库。", Icons::Glyph::Compact, false},
     {"Quit", "退出系统", "退出系统。", Icons::Glyph::Quit, true},
@@ -153,11 +153,12 @@ QAction *TJ_MainAForm::makeAction(const QString &name, const QString &caption, c
 
 void TJ_MainAForm::buildActions()
 {
-    for (const ActionSpec &spec : actionSpecs) {
-        const QString caption = QString::fromUtf8(spec.caption);
-        QAction *a = makeAction(QString::fromLatin1(spec.name), caption, spec.hint ? QString::fromUtf8(spec.hint) : caption);
-        a->setIcon(Icons::icon(spec.glyph));
-        a->setEnabled(spec.built);
+    for (const ActionEntry &entry : actionEntries) {
+        const QString caption = QString::fromUtf8(entry.caption);
+        QAction *a = makeAction(QString::fromLatin1(entry.name), caption,
+                                entry.hint ? QString::fromUtf8(entry.hint) : caption);
+        a->setIcon(Icons::icon(entry.glyph));
+        a->setEnabled(entry.built);
     }
     for (const WordActions::Action &document : WordActions::actions()) {
         QAction *a = makeAction(document.name, document.caption, document.caption);
@@ -219,7 +220,8 @@ void TJ_MainAForm::buildToolBar()
                               : mirror(source, QString::fromUtf8(b.caption), this);
         tools->addAction(button);
     }
-    QAction *print = makeAction(QStringLiteral("sbPrint"), QStringLiteral("Word"), QStringLiteral("生成Word文件"));
+    QAction *print =
+        makeAction(QStringLiteral("sbPrint"), QStringLiteral("Word"), QStringLiteral("生成Word文件"));
     print->setIcon(Icons::icon(Icons::Glyph::Word));
     tools->addAction(print);
     connect(print, &QAction::triggered, this,
