@@ -82,7 +82,7 @@ void certificateFixture(sqlite3 *db, const QString &year)
 
 double fileMs(const std::function<void()> &work)
 {
-    return bench::timeMs(15, work);
+    return bench::timeMs(41, work);
 }
 
 void line(const char *what, double ours, const char *baselineName, double baseline)
