@@ -7,20 +7,20 @@
 #include "app/J_dmA.h"
 #include "mainwindow/Appearance.h"
 #include "mainwindow/J_MainA.h"
+#include "mainwindow/ProgramApplication.h"
 #include "pickers/J_BrDate.h"
 #include "pickers/QtPrompts.h"
 
-#include <QApplication>
-
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    ProgramApplication app(argc, argv);
     const QString title = Edition::defaultTitle();
     QApplication::setApplicationName(QStringLiteral("chengjiantong"));
     Appearance::apply(app);
 
     QtPrompts prompts;
     prompts.setTitle(title);
+    app.setPrompts(&prompts); // an error no window caught is shown, and the program goes on
     TJ_dm1 dm(QApplication::applicationDirPath(), &prompts, title);
     prompts.setDataModule(&dm);
     int result;
@@ -34,5 +34,6 @@ int main(int argc, char *argv[])
         prompts.setDatePicker(nullptr);
         prompts.setParent(nullptr);
     }
+    app.setPrompts(nullptr);
     return result;
 }
