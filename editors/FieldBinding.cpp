@@ -172,8 +172,11 @@ bool FieldBinding::holds(const QWidget *w) const
 void FieldBinding::onFocusChanged(QWidget *old, QWidget *now)
 {
     // Only a move to another control of the same window counts as leaving: a message box or a picker
-    // opening over the form leaves the value waiting.
-    if (!m_pending || !holds(old) || !now || holds(now) || now->window() != m_control->window())
+    // opening over the form leaves the value waiting. So does a control that lost the focus because it
+    // was hidden (its page turned): the page change saves, or the next Save writes it, and a refusal
+    // is told once and never sends the focus back to a control out of sight.
+    if (!m_pending || !holds(old) || !old->isVisible() || !now || holds(now) ||
+        now->window() != m_control->window())
         return;
     if (!guarded([this] { write(); })) {
         QPointer<QWidget> control = m_control;
