@@ -287,12 +287,15 @@ void TestCommonForm::typedDates()
         QCOMPARE(f.folder.scalar(QStringLiteral("select 研究终止时间 from Common")), stored);
         return;
     }
-    // Refused when the focus leaves, and again on Save: nothing is posted.
+    // Refused when the focus leaves, which brings the focus back, and once more on Save: nothing is
+    // posted.
     const QString refusal =
         QStringLiteral("error: 字段“研究终止时间”的值“") + typed + QStringLiteral("”不是有效的日期。");
     QCOMPARE(f.prompts.log, QStringList{refusal});
+    QTRY_COMPARE(QApplication::focusWidget(), endEdit);
     QVERIFY(!form->SaveSBtnClick());
-    QCOMPARE(f.prompts.log.last(), refusal);
+    QCOMPARE(f.prompts.log, QStringList(2, refusal));
+    QCOMPARE(QApplication::focusWidget(), endEdit);
     QCOMPARE(f.dm->at_common->state(), DatasetState::Edit);
     QCOMPARE(f.folder.scalar(QStringLiteral("select 研究终止时间 from Common")),
              QStringLiteral("2004-12-31"));
