@@ -48,9 +48,14 @@ QString fileNameFor(const QString &title, const QString &subject)
     static const QRegularExpression unsafe(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
     QString name = title;
     const QString s = QString(subject).replace(unsafe, QStringLiteral("_")).simplified();
-    if (!s.isEmpty())
-        name += QStringLiteral("-") + s.left(60);
-    return name;
+    if (s.isEmpty())
+        return name;
+    // At most 60 UTF-16 units, cut between characters: half a character outside the BMP would become a
+    // replacement character in the file name.
+    qsizetype cut = qMin(s.size(), qsizetype(60));
+    if (cut < s.size() && s.at(cut - 1).isHighSurrogate())
+        --cut;
+    return name + QStringLiteral("-") + s.left(cut);
 }
 
 QString freePath(const QDir &folder, const QString &base)

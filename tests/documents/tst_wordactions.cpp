@@ -399,6 +399,15 @@ void TestWordActions::finishing()
     QVERIFY(QFileInfo::exists(first));
     QVERIFY(o.prompts.log.last().startsWith(QStringLiteral("message: ")));
     QVERIFY(o.prompts.log.last().endsWith(QDir::toNativeSeparators(second)));
+
+    // A long name is cut for the file name between characters, never inside one outside the BMP.
+    const QString name = QStringLiteral("a") + QStringLiteral("𠮷").repeated(40);
+    o.folder.exec(QStringLiteral("update sqb set 成果名称='%1'").arg(name));
+    WordActions::sqbPrintExecute(o.module());
+    const QString cut = o.folder.path() + QStringLiteral("documents/澄岭省科技成果鉴定申请表-a") +
+                        QStringLiteral("𠮷").repeated(29) + QStringLiteral(".docx");
+    QCOMPARE(o.prompts.documentsOpened.last(), cut);
+    QVERIFY(QFileInfo::exists(cut));
 }
 
 void TestWordActions::templateInUseIsKept()
