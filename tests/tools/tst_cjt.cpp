@@ -251,6 +251,15 @@ void TestCjt::codeListsExportAndImport()
     QCOMPARE(r.status, 1);
     QVERIFY2(r.err.contains(QStringLiteral("已有代码表文件")), qPrintable(r.err));
 
+    // A file that cannot be written (a folder holds its name): nothing is exported, and the folder
+    // holds no list file, so the export can be repeated once the obstacle is gone.
+    const QString blocked = dir.filePath(QStringLiteral("blocked"));
+    QVERIFY(QDir().mkpath(QDir(blocked).filePath(CodeLists::fileNameFor(QStringLiteral("12")))));
+    r = cjt({QStringLiteral("codelists"), QStringLiteral("export"), blocked, QStringLiteral("--program-folder"), folder});
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains(CodeLists::fileNameFor(QStringLiteral("12"))), qPrintable(r.err));
+    QCOMPARE(QDir(blocked).entryList(QDir::Files), QStringList());
+
     // A folder with one edited list replaces that list only.
     const QString edited = dir.filePath(QStringLiteral("edited"));
     QVERIFY(QDir().mkpath(edited));
