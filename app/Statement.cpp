@@ -39,9 +39,8 @@ QString engineErrorText(sqlite3 *db, const QString &what)
         return what;
     const QString engine = QString::fromUtf8(sqlite3_errmsg(db));
     const QString cause = causeOf(sqlite3_extended_errcode(db));
-    QString text = what;
-    if (!cause.isEmpty())
-        text += QLatin1Char('\n') + cause;
+    // The cause first: the statement that failed can be long, and says little to the user.
+    QString text = cause.isEmpty() ? what : cause + QLatin1Char('\n') + what;
     if (!engine.isEmpty())
         text += QStringLiteral("\n数据库引擎报告：") + engine;
     return text;

@@ -392,7 +392,7 @@ void TestEngine::refusedWriteSaysWhyAndKeepsTheRow()
         t.post();
         QFAIL("the refused row was posted");
     } catch (const AppError &e) {
-        QVERIFY2(e.message().contains(cause), qPrintable(e.message()));
+        QVERIFY2(e.message().startsWith(cause), qPrintable(e.message())); // before the long statement
     }
     QCOMPARE(t.state(), DatasetState::Insert);
     QCOMPARE(m_folder->scalar(QStringLiteral("select count(*) from Common")), QStringLiteral("0"));
