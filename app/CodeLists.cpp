@@ -2,12 +2,12 @@
 
 #include "AppError.h"
 #include "Statement.h"
+#include "WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace CodeLists {
@@ -404,15 +404,15 @@ void writeFolder(const QString &folder, const QVector<List> &lists)
     // it was and the export can simply be repeated.
     QStringList written;
     for (const List &list : lists) {
-        QSaveFile f(dir.filePath(fileNameFor(list.number)));
-        if (!f.open(QIODevice::WriteOnly) || f.write(toCsv(list)) < 0 || !f.commit()) {
-            for (const QString &path : std::as_const(written))
-                QFile::remove(path);
+        const QString path = dir.filePath(fileNameFor(list.number));
+        const QString failure = WholeFile::write(path, toCsv(list));
+        if (!failure.isEmpty()) {
+            for (const QString &done : std::as_const(written))
+                QFile::remove(done);
             throw AppError(QStringLiteral("无法写入代码表文件，没有导出任何代码表：") +
-                           QDir::toNativeSeparators(f.fileName()) + QStringLiteral("（") + f.errorString() +
-                           QStringLiteral("）"));
+                           QDir::toNativeSeparators(path) + QStringLiteral("（") + failure + QStringLiteral("）"));
         }
-        written << f.fileName();
+        written << path;
     }
 }
 

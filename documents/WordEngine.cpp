@@ -4,12 +4,12 @@
 #include "app/Dataset.h"
 #include "app/J_dmA.h"
 #include "app/Prompts.h"
+#include "app/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace TemplateStore {
 
@@ -31,10 +31,10 @@ QString unpack(const QString &folder, const QString &name, const std::function<b
         if (QFileInfo::exists(path))
             return path; // still held by a word processor: used as it is
     }
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        throw AppError(QStringLiteral("无法写入模板文件：") + QDir::toNativeSeparators(path) +
-                       QStringLiteral("（") + out.errorString() + QStringLiteral("）"));
+    const QString failure = WholeFile::write(path, bytes);
+    if (!failure.isEmpty())
+        throw AppError(QStringLiteral("无法写入模板文件：") + QDir::toNativeSeparators(path) + QStringLiteral("（") +
+                       failure + QStringLiteral("）"));
     return path;
 }
 

@@ -7,6 +7,7 @@
 #include "app/J_dmA.h"
 #include "documents/WordActions.h"
 #include "documents/WordEngine.h"
+#include "support/FileSizeLimit.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestDatabase.h"
 
@@ -29,6 +30,7 @@ private slots:
     void refusals();
     void finishing();
     void templateInUseIsKept();
+    void fullDiskWritesNothing();
 };
 
 namespace {
@@ -431,6 +433,37 @@ void TestWordActions::templateInUseIsKept()
     QVERIFY(carried.open(QIODevice::ReadOnly) && old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), carried.readAll());
     QVERIFY_THROWS_EXCEPTION(AppError, TemplateStore::unpack(folder, QStringLiteral("nosuch")));
+}
+
+// On a full disk neither a document nor a template is put in place short: the error says so, no notice
+// is shown, and the folder holds what it held.
+void TestWordActions::fullDiskWritesNothing()
+{
+    Office o;
+    Fixture::completeAchievement(o.folder, QStringLiteral("A1"));
+    o.produce(WordActions::sqbPrintExecute, QStringLiteral("A1"));
+    const QDir documents(o.folder.path() + QStringLiteral("documents"));
+    const QStringList before = documents.entryList(QDir::Files);
+    o.prompts.log.clear();
+    {
+        const FileSizeLimit full(2048);
+        WordActions::sqbPrintExecute(o.module());
+    }
+    QCOMPARE(o.prompts.log.size(), 1);
+    QVERIFY2(o.prompts.log.first().startsWith(QStringLiteral("error: 无法保存文件：")), qPrintable(o.prompts.log.first()));
+    QCOMPARE(documents.entryList(QDir::Files), before);
+
+    QVERIFY(QFile::remove(o.folder.path() + QStringLiteral("sqb.dotx")));
+    o.prompts.log.clear();
+    {
+        const FileSizeLimit full(2048);
+        WordActions::sqbPrintExecute(o.module());
+    }
+    QCOMPARE(o.prompts.log.size(), 1);
+    QVERIFY2(o.prompts.log.first().startsWith(QStringLiteral("error: 无法写入模板文件：")),
+             qPrintable(o.prompts.log.first()));
+    QCOMPARE(QDir(o.folder.path()).entryList({QStringLiteral("sqb*")}, QDir::Files), QStringList());
+    QCOMPARE(documents.entryList(QDir::Files), before);
 }
 
 QTEST_MAIN(TestWordActions)

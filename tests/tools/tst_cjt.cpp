@@ -6,6 +6,7 @@
 #include "app/ConnectionString.h"
 #include "app/DatabaseFile.h"
 #include "app/Statement.h"
+#include "support/FileSizeLimit.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -259,6 +260,15 @@ void TestCjt::codeListsExportAndImport()
     QCOMPARE(r.status, 1);
     QVERIFY2(r.err.contains(CodeLists::fileNameFor(QStringLiteral("12"))), qPrintable(r.err));
     QCOMPARE(QDir(blocked).entryList(QDir::Files), QStringList());
+    // A full disk: no list file is left short, none at all.
+    const QString full = dir.filePath(QStringLiteral("full"));
+    {
+        const FileSizeLimit limit(2048);
+        r = cjt({QStringLiteral("codelists"), QStringLiteral("export"), full, QStringLiteral("--program-folder"), folder});
+    }
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("磁盘空间可能不足")), qPrintable(r.err));
+    QCOMPARE(QDir(full).entryList(QDir::Files), QStringList());
 
     // A folder with one edited list replaces that list only.
     const QString edited = dir.filePath(QStringLiteral("edited"));
