@@ -410,7 +410,8 @@ void writeFolder(const QString &folder, const QVector<List> &lists)
             for (const QString &done : std::as_const(written))
                 QFile::remove(done);
             throw AppError(QStringLiteral("无法写入代码表文件，没有导出任何代码表：") +
-                           QDir::toNativeSeparators(path) + QStringLiteral("（") + failure + QStringLiteral("）"));
+                           QDir::toNativeSeparators(path) + QStringLiteral("（") + failure +
+                           QStringLiteral("）"));
         }
         written << path;
     }

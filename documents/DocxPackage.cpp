@@ -169,6 +169,6 @@ void DocxPackage::writeFile(const QString &path, const QDateTime &stamp) const
 {
     const QString failure = WholeFile::write(path, toBytes(stamp));
     if (!failure.isEmpty())
-        throw AppError(QStringLiteral("无法保存文件：") + QDir::toNativeSeparators(path) + QStringLiteral("（") +
-                       failure + QStringLiteral("）"));
+        throw AppError(QStringLiteral("无法保存文件：") + QDir::toNativeSeparators(path) +
+                       QStringLiteral("（") + failure + QStringLiteral("）"));
 }

@@ -33,8 +33,8 @@ QString unpack(const QString &folder, const QString &name, const std::function<b
     }
     const QString failure = WholeFile::write(path, bytes);
     if (!failure.isEmpty())
-        throw AppError(QStringLiteral("无法写入模板文件：") + QDir::toNativeSeparators(path) + QStringLiteral("（") +
-                       failure + QStringLiteral("）"));
+        throw AppError(QStringLiteral("无法写入模板文件：") + QDir::toNativeSeparators(path) +
+                       QStringLiteral("（") + failure + QStringLiteral("）"));
     return path;
 }
 

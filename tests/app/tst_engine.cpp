@@ -366,9 +366,11 @@ void TestEngine::refusedWriteSaysWhyAndKeepsTheRow_data()
     QTest::addColumn<QString>("refusal"); // what makes the file refuse writing, and what lifts it
     QTest::addColumn<QString>("lifted");
     QTest::addColumn<QString>("cause");
-    QTest::newRow("disk full") << "PRAGMA max_page_count=" << "PRAGMA max_page_count=1000000"
+    QTest::newRow("disk full") << "PRAGMA max_page_count="
+                               << "PRAGMA max_page_count=1000000"
                                << "磁盘已满";
-    QTest::newRow("read-only") << "PRAGMA query_only=ON" << "PRAGMA query_only=OFF"
+    QTest::newRow("read-only") << "PRAGMA query_only=ON"
+                               << "PRAGMA query_only=OFF"
                                << "数据库文件是只读的";
 }
 
@@ -398,7 +400,8 @@ void TestEngine::refusedWriteSaysWhyAndKeepsTheRow()
     QCOMPARE(m_folder->scalar(QStringLiteral("select count(*) from Common")), QStringLiteral("0"));
     m_c->exec(lifted);
     t.post();
-    QCOMPARE(m_folder->scalar(QStringLiteral("select 年度 from Common where ID='NEW'")), QStringLiteral("2026"));
+    QCOMPARE(m_folder->scalar(QStringLiteral("select 年度 from Common where ID='NEW'")),
+             QStringLiteral("2026"));
 }
 
 void TestEngine::amountsAsText_data()

@@ -450,7 +450,8 @@ void TestWordActions::fullDiskWritesNothing()
         WordActions::sqbPrintExecute(o.module());
     }
     QCOMPARE(o.prompts.log.size(), 1);
-    QVERIFY2(o.prompts.log.first().startsWith(QStringLiteral("error: 无法保存文件：")), qPrintable(o.prompts.log.first()));
+    QVERIFY2(o.prompts.log.first().startsWith(QStringLiteral("error: 无法保存文件：")),
+             qPrintable(o.prompts.log.first()));
     QCOMPARE(documents.entryList(QDir::Files), before);
 
     QVERIFY(QFile::remove(o.folder.path() + QStringLiteral("sqb.dotx")));

@@ -532,9 +532,9 @@ void TestCommonForm::documentButtons()
     });
     clickButton(form, QStringLiteral("sbsqb"));
     QVERIFY(!opened);
-    QCOMPARE(h.prompts.log, (QStringList{QStringLiteral("message: 请注意：研究起始时间应该比研究终止时间早！"),
-                                         QStringLiteral("message: ") +
-                                             DocumentRules::unsavedAchievementMessage()}));
+    QCOMPARE(h.prompts.log,
+             (QStringList{QStringLiteral("message: 请注意：研究起始时间应该比研究终止时间早！"),
+                          QStringLiteral("message: ") + DocumentRules::unsavedAchievementMessage()}));
     QCOMPARE(common.state(), DatasetState::Insert);
     QCOMPARE(h.count(QStringLiteral("select count(*) from sqb")), 0);
     common.cancel();

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -23,7 +24,6 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
-#include <QLabel>
 #include <QtTest>
 
 class TestMainWindow : public QObject
@@ -345,7 +345,8 @@ void TestMainWindow::hintsReachPanelZero()
     QApplication::sendEvent(w.listPanel()->grid(), &nameTip);
     QCOMPARE(panel(w, ListStatusBar::Hint), name);
     const QList<QLabel *> panels = w.listPanel()->statusBar()->findChildren<QLabel *>();
-    const auto shown = std::find_if(panels.cbegin(), panels.cend(), [&](QLabel *l) { return l->text() == name; });
+    const auto shown =
+        std::find_if(panels.cbegin(), panels.cend(), [&](QLabel *l) { return l->text() == name; });
     QVERIFY(shown != panels.cend());
     QCOMPARE((*shown)->textFormat(), Qt::PlainText);
 }
