@@ -109,6 +109,8 @@ void TestSqbForm::pageChangeSaves()
     QCOMPARE(pages->currentIndex(), 1);
     QCOMPARE(s.f.prompts.log,
              (QStringList(2, QStringLiteral("message: 请注意：研究起始时间应该比研究终止时间早！"))));
+    // The focus stays in sight: keys typed now never reach the start date on the page left behind.
+    QVERIFY(!s.form->control<QLineEdit>(QStringLiteral("StartDateDBEdit"))->hasFocus());
     QCOMPARE(s.f.dm->at_sqb->state(), DatasetState::Edit);
     QVERIFY(s.stored(QStringLiteral("coalesce(研究起始时间, 组织形式, 主持鉴定编号)")).isEmpty());
 
