@@ -2,12 +2,12 @@
 
 #include "AppError.h"
 #include "Statement.h"
+#include "WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace CodeLists {
@@ -400,10 +400,20 @@ void writeFolder(const QString &folder, const QVector<List> &lists)
             QStringLiteral(
                 "文件夹中已有代码表文件（%1 等），为免覆盖，没有写入任何文件；请换一个空文件夹：%2")
                 .arg(present.first(), folder));
+    // All files or none: the files already written go again when one cannot be, so the folder is as
+    // it was and the export can simply be repeated.
+    QStringList written;
     for (const List &list : lists) {
-        QSaveFile f(dir.filePath(fileNameFor(list.number)));
-        if (!f.open(QIODevice::WriteOnly) || f.write(toCsv(list)) < 0 || !f.commit())
-            throw AppError(QStringLiteral("无法写入代码表文件：") + f.fileName());
+        const QString path = dir.filePath(fileNameFor(list.number));
+        const QString failure = WholeFile::write(path, toCsv(list));
+        if (!failure.isEmpty()) {
+            for (const QString &done : std::as_const(written))
+                QFile::remove(done);
+            throw AppError(QStringLiteral("无法写入代码表文件，没有导出任何代码表：") +
+                           QDir::toNativeSeparators(path) + QStringLiteral("（") + failure +
+                           QStringLiteral("）"));
+        }
+        written << path;
     }
 }
 

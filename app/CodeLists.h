@@ -65,7 +65,8 @@ QVector<List> shipped();
 // A list in the file format, as parse() reads it (UTF-8 with a byte order mark for spreadsheets).
 QByteArray toCsv(const List &list);
 // Writes each list as fileNameFor(number) into a folder, which is made when missing. Refuses a folder
-// that already holds code-list files, so nothing an office edited is overwritten.
+// that already holds code-list files, so nothing an office edited is overwritten. All files or none:
+// when one cannot be written, those written before it are removed again.
 void writeFolder(const QString &folder, const QVector<List> &lists);
 
 // Every list in codeb, in list number and 代码 order, as the files would hold it.

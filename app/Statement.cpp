@@ -5,10 +5,45 @@
 
 #include <sqlite3.h>
 
+namespace {
+
+// What the user can do about the failures that come from the file and the disk rather than from the
+// statement; empty for the others, whose engine text says enough to whoever looks into them.
+QString causeOf(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_FULL:
+        return QStringLiteral("磁盘已满，或数据库文件已达到允许的大小。请腾出磁盘空间后再试。");
+    case SQLITE_READONLY:
+        return QStringLiteral("数据库文件是只读的，不能写入。请检查数据库文件及其所在文件夹的写入权限。");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("无法打开数据库文件或建立它的临时文件。请检查数据库文件及其所在文件夹的权限。");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("数据库正被其他程序使用，请稍后再试。");
+    case SQLITE_IOERR:
+        return QStringLiteral("读写数据库文件时出错，请检查磁盘。");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("数据库文件已损坏。");
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
 QString engineErrorText(sqlite3 *db, const QString &what)
 {
-    const QString engine = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
-    return engine.isEmpty() ? what : what + QStringLiteral("\n数据库引擎报告：") + engine;
+    if (!db)
+        return what;
+    const QString engine = QString::fromUtf8(sqlite3_errmsg(db));
+    const QString cause = causeOf(sqlite3_extended_errcode(db));
+    // The cause first: the statement that failed can be long, and says little to the user.
+    QString text = cause.isEmpty() ? what : cause + QLatin1Char('\n') + what;
+    if (!engine.isEmpty())
+        text += QStringLiteral("\n数据库引擎报告：") + engine;
+    return text;
 }
 
 Statement::Statement(sqlite3 *db, const QString &sql) : m_db(db), m_sql(sql)

@@ -57,5 +57,6 @@ private:
 
 // Runs one or more statements without result.
 void execSql(sqlite3 *db, const QString &sql);
-// The text of an engine error for the user: what failed, then SQLite's own message.
+// The text of an engine error for the user: in plain words the cause when it lies in the file or the
+// disk (full, read-only, locked, damaged), what failed, then SQLite's own message.
 QString engineErrorText(sqlite3 *db, const QString &what);

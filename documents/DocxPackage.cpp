@@ -1,10 +1,10 @@
 #include "DocxPackage.h"
 
 #include "app/AppError.h"
+#include "app/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <memory>
 #include <zip.h>
 
@@ -167,9 +167,8 @@ QByteArray DocxPackage::toBytes(const QDateTime &stamp) const
 
 void DocxPackage::writeFile(const QString &path, const QDateTime &stamp) const
 {
-    const QByteArray bytes = toBytes(stamp);
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+    const QString failure = WholeFile::write(path, toBytes(stamp));
+    if (!failure.isEmpty())
         throw AppError(QStringLiteral("无法保存文件：") + QDir::toNativeSeparators(path) +
-                       QStringLiteral("（") + f.errorString() + QStringLiteral("）"));
+                       QStringLiteral("（") + failure + QStringLiteral("）"));
 }

@@ -4,12 +4,12 @@
 #include "app/Dataset.h"
 #include "app/J_dmA.h"
 #include "app/Prompts.h"
+#include "app/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace TemplateStore {
 
@@ -31,10 +31,10 @@ QString unpack(const QString &folder, const QString &name, const std::function<b
         if (QFileInfo::exists(path))
             return path; // still held by a word processor: used as it is
     }
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+    const QString failure = WholeFile::write(path, bytes);
+    if (!failure.isEmpty())
         throw AppError(QStringLiteral("无法写入模板文件：") + QDir::toNativeSeparators(path) +
-                       QStringLiteral("（") + out.errorString() + QStringLiteral("）"));
+                       QStringLiteral("（") + failure + QStringLiteral("）"));
     return path;
 }
 
@@ -48,9 +48,14 @@ QString fileNameFor(const QString &title, const QString &subject)
     static const QRegularExpression unsafe(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
     QString name = title;
     const QString s = QString(subject).replace(unsafe, QStringLiteral("_")).simplified();
-    if (!s.isEmpty())
-        name += QStringLiteral("-") + s.left(60);
-    return name;
+    if (s.isEmpty())
+        return name;
+    // At most 60 UTF-16 units, cut between characters: half a character outside the BMP would become a
+    // replacement character in the file name.
+    qsizetype cut = qMin(s.size(), qsizetype(60));
+    if (cut < s.size() && s.at(cut - 1).isHighSurrogate())
+        --cut;
+    return name + QStringLiteral("-") + s.left(cut);
 }
 
 QString freePath(const QDir &folder, const QString &base)

@@ -3,10 +3,10 @@
 
 #include "Templates.h"
 #include "app/AppError.h"
+#include "app/WholeFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QSaveFile>
 #include <cstdio>
 
 int main(int argc, char *argv[])
@@ -24,10 +24,10 @@ int main(int argc, char *argv[])
     }
     try {
         for (const QString &name : Templates::names()) {
-            QSaveFile f(folder.filePath(name + QStringLiteral(".dotx")));
-            const QByteArray bytes = Templates::dotx(name);
-            if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-                std::fprintf(stderr, "cannot write %s\n", qPrintable(f.fileName()));
+            const QString path = folder.filePath(name + QStringLiteral(".dotx"));
+            const QString failure = WholeFile::write(path, Templates::dotx(name));
+            if (!failure.isEmpty()) {
+                std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), qPrintable(failure));
                 return 1;
             }
         }

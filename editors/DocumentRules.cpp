@@ -38,8 +38,15 @@ Table *documentTable(TJ_dm1 &dm, DocumentKind kind)
     return nullptr;
 }
 
+QString unsavedAchievementMessage()
+{
+    return QStringLiteral("新添加的科技成果还没有保存，请先改正并保存成果的公共数据，再填写鉴定文书！");
+}
+
 QString precondition(TJ_dm1 &dm, DocumentKind kind)
 {
+    if (dm.at_common->state() == DatasetState::Insert)
+        return unsavedAchievementMessage();
     if (kind == DocumentKind::Application)
         return QString();
     const Table &sqb = *dm.at_sqb;

@@ -27,11 +27,13 @@ namespace DocumentRules {
 QString documentTitle(DocumentKind kind); // 科技成果鉴定申请表, 科学技术成果鉴定证书, …
 Table *documentTable(TJ_dm1 &dm, DocumentKind kind);
 
-// The checks on the application form (none for the application itself): the first complaint, or empty
-// text when the document may open. The full edition asks for the application's appraisal form and
-// organisation form before the certificate and the review form; the entrustment letter needs them in
-// both editions.
+// The first complaint, or empty text when the document may open. A new achievement whose common data
+// were never stored (its Save refused) opens no document: the document's rows would belong to an
+// achievement that may never exist. Then the checks on the application form (none for the application
+// itself): the full edition asks for the application's appraisal form and organisation form before the
+// certificate and the review form; the entrustment letter needs them in both editions.
 QString precondition(TJ_dm1 &dm, DocumentKind kind);
+QString unsavedAchievementMessage();
 
 // Looks up the document's row of the current achievement. An existing row is edited as stored; otherwise
 // a row is appended (insert state, not posted) and pre-filled.

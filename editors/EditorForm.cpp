@@ -175,7 +175,9 @@ bool EditorForm::postRecord()
 bool EditorForm::refuse(const QString &message, QWidget *focus)
 {
     m_dm->prompts()->message(message);
-    if (focus)
+    // Not into a control out of sight (on a page a page change has just left): what the user typed
+    // next would go into a field they cannot see.
+    if (focus && focus->isVisible())
         focus->setFocus();
     return false;
 }

@@ -103,7 +103,8 @@ protected:
     virtual void FormShow();
     // Posts the edited table's pending row; true when it was stored (or nothing was pending).
     bool postRecord();
-    // A failed check: the message, the focus to the offending control; returns false for SaveSBtnClick.
+    // A failed check: the message, the focus to the offending control when it is in sight; returns
+    // false for SaveSBtnClick.
     bool refuse(const QString &message, QWidget *focus);
     // The Save of an editor with a title from code list 12 (researchers, committee members, experts):
     // the title-series check on the text of that combo (by its name), then the post.

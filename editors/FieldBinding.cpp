@@ -20,6 +20,18 @@
 #include <QTimer>
 #include <QToolButton>
 
+namespace {
+
+// A text shown in an edit the user is not in starts at its beginning: setText leaves the cursor at the
+// end, and a long name would show only its tail.
+void showFromStart(QLineEdit *edit)
+{
+    if (edit && !edit->hasFocus())
+        edit->setCursorPosition(0);
+}
+
+} // namespace
+
 // --- FieldBinding -----------------------------------------------------------------------------------
 
 FieldBinding::FieldBinding(TJ_dm1 *dm, DataSource *source, const QString &field, QWidget *control)
@@ -144,14 +156,18 @@ void FieldBinding::showLike(const QWidget *source)
     m_showing = true;
     if (auto *to = qobject_cast<QLineEdit *>(m_control)) {
         const QString text = static_cast<const QLineEdit *>(source)->text();
-        if (to->text() != text)
+        if (to->text() != text) {
             to->setText(text);
+            showFromStart(to);
+        }
     } else if (auto *to = qobject_cast<QComboBox *>(m_control)) {
         const auto *from = static_cast<const QComboBox *>(source);
         if (to->currentIndex() != from->currentIndex())
             to->setCurrentIndex(from->currentIndex());
-        if (to->isEditable() && to->currentText() != from->currentText())
+        if (to->isEditable() && to->currentText() != from->currentText()) {
             to->setEditText(from->currentText());
+            showFromStart(to->lineEdit());
+        }
     }
     m_showing = false;
 }
@@ -172,8 +188,11 @@ bool FieldBinding::holds(const QWidget *w) const
 void FieldBinding::onFocusChanged(QWidget *old, QWidget *now)
 {
     // Only a move to another control of the same window counts as leaving: a message box or a picker
-    // opening over the form leaves the value waiting.
-    if (!m_pending || !holds(old) || !now || holds(now) || now->window() != m_control->window())
+    // opening over the form leaves the value waiting. So does a control that lost the focus because it
+    // was hidden (its page turned): the page change saves, or the next Save writes it, and a refusal
+    // is told once and never sends the focus back to a control out of sight.
+    if (!m_pending || !holds(old) || !old->isVisible() || !now || holds(now) ||
+        now->window() != m_control->window())
         return;
     if (!guarded([this] { write(); })) {
         QPointer<QWidget> control = m_control;
@@ -202,8 +221,10 @@ QVariant LineEditBinding::enteredValue() const
 
 void LineEditBinding::show(const QString &text)
 {
-    if (edit()->text() != text)
+    if (edit()->text() != text) {
         edit()->setText(text);
+        showFromStart(edit());
+    }
 }
 
 // --- DateBinding ------------------------------------------------------------------------------------
@@ -346,9 +367,10 @@ void ComboBinding::show(const QString &text)
     QComboBox *c = combo();
     const int index = lastTrimmedMatch(c, text);
     c->setCurrentIndex(index);
-    if (c->isEditable())
+    if (c->isEditable()) {
         c->setEditText(text);
-    else
+        showFromStart(c->lineEdit());
+    } else
         c->setPlaceholderText(index < 0 ? text : QString()); // a stored text the list does not hold
 }
 
@@ -452,6 +474,7 @@ void TreeBinding::show(const QString &text)
     QComboBox *c = combo();
     if (c->isEditable()) {
         c->setEditText(text);
+        showFromStart(c->lineEdit());
         return;
     }
     // Not typeable: the stored line is the combo's one item.

@@ -22,8 +22,9 @@ class TJ_dm1;
 //
 // Typing into a bound control (or choosing in a bound list or option group) puts the row into edit
 // state, into insert state on an empty table. What the user entered waits in the control and reaches
-// the field when the focus moves to another control of the same window, and in any case when the row is
-// posted (the binding is one of the dataset's record writers). Until then the field keeps its value.
+// the field when the focus moves to another control of the same window (not when the control is hidden
+// with its page), and in any case when the row is posted (the binding is one of the dataset's record
+// writers). Until then the field keeps its value.
 // Whenever the row moves, is reloaded, or the field changes, the control shows the field again.
 //
 // Code lines (plain code combos) and tree picks are written at once, as their services do.

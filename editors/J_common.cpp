@@ -125,11 +125,12 @@ bool TJ_CommonForm::SaveSBtnClick()
     Dataset *common = editedTable();
     if (!common || !common->isEditing())
         return true;
+    // What the focused control still holds goes into the record first: a value the field cannot take
+    // is refused once and keeps the focus. Then the focus moves to 成果名称, with nothing left to write.
+    if (!guarded([common] { common->updateRecord(); }))
+        return false;
     control<QLineEdit>(QStringLiteral("成果名称"))->setFocus();
-    if (!guarded([common] {
-            common->updateRecord(); // what the focused control still holds
-            CommonData::computeTotals(*common);
-        }))
+    if (!guarded([common] { CommonData::computeTotals(*common); }))
         return false;
     if (!EditRules::datesInOrder(*common, start, end))
         return refuse(EditRules::researchDateOrderMessage(),

@@ -11,6 +11,7 @@ ListStatusBar::ListStatusBar(QWidget *parent) : QStatusBar(parent)
                                QString(), QStringLiteral("当前记录号"), QString(), QString()};
     for (int i = 0; i < PanelCount; ++i) {
         auto *label = new QLabel(fixed.at(i), this);
+        label->setTextFormat(Qt::PlainText); // the hint panel shows achievement names as typed
         label->setFrameShape(QFrame::StyledPanel);
         label->setFrameShadow(QFrame::Sunken);
         label->setContentsMargins(4, 0, 4, 0);

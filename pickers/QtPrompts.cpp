@@ -20,6 +20,7 @@ QMessageBox::StandardButton showBox(QWidget *parent, QMessageBox::Icon icon, con
                                     QMessageBox::StandardButton defaultButton)
 {
     QMessageBox box(icon, caption, text, buttons, parent);
+    box.setTextFormat(Qt::PlainText); // a name such as “<P>型硅材料” shows as typed, never as markup
     const struct
     {
         QMessageBox::StandardButton button;

@@ -33,6 +33,8 @@ private slots:
     void cancelledInsertLeavesNoRow();
     void queryNavigationAndReadOnly();
     void engineErrorsCarrySqliteText();
+    void refusedWriteSaysWhyAndKeepsTheRow_data();
+    void refusedWriteSaysWhyAndKeepsTheRow();
     void amountsAsText_data();
     void amountsAsText();
     void queryReadsTheSameTextAsTable();
@@ -357,6 +359,49 @@ void TestEngine::engineErrorsCarrySqliteText()
     QVERIFY(!q.isActive());
     m_c->close();
     QVERIFY_THROWS_EXCEPTION(AppError, m_c->exec(QStringLiteral("select 1")));
+}
+
+void TestEngine::refusedWriteSaysWhyAndKeepsTheRow_data()
+{
+    QTest::addColumn<QString>("refusal"); // what makes the file refuse writing, and what lifts it
+    QTest::addColumn<QString>("lifted");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("disk full") << "PRAGMA max_page_count="
+                               << "PRAGMA max_page_count=1000000"
+                               << "磁盘已满";
+    QTest::newRow("read-only") << "PRAGMA query_only=ON"
+                               << "PRAGMA query_only=OFF"
+                               << "数据库文件是只读的";
+}
+
+// A post the file refuses says why in plain words and keeps the pending row, so nothing is lost and
+// the Save can be repeated once the cause is gone.
+void TestEngine::refusedWriteSaysWhyAndKeepsTheRow()
+{
+    QFETCH(QString, refusal);
+    QFETCH(QString, lifted);
+    QFETCH(QString, cause);
+    Table t(m_c.get(), QStringLiteral("Common"));
+    t.open();
+    if (refusal.endsWith(QLatin1Char('='))) // no page beyond those the file has now
+        refusal += m_folder->scalar(QStringLiteral("PRAGMA page_count"));
+    m_c->exec(refusal);
+    t.append();
+    t.setValue(QStringLiteral("ID"), QStringLiteral("NEW"));
+    t.setValue(QStringLiteral("年度"), QStringLiteral("2026"));
+    t.setValue(QStringLiteral("成果名称"), QString(QStringLiteral("很长的成果名称")).repeated(3000));
+    try {
+        t.post();
+        QFAIL("the refused row was posted");
+    } catch (const AppError &e) {
+        QVERIFY2(e.message().startsWith(cause), qPrintable(e.message())); // before the long statement
+    }
+    QCOMPARE(t.state(), DatasetState::Insert);
+    QCOMPARE(m_folder->scalar(QStringLiteral("select count(*) from Common")), QStringLiteral("0"));
+    m_c->exec(lifted);
+    t.post();
+    QCOMPARE(m_folder->scalar(QStringLiteral("select 年度 from Common where ID='NEW'")),
+             QStringLiteral("2026"));
 }
 
 void TestEngine::amountsAsText_data()

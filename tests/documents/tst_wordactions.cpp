@@ -7,6 +7,7 @@
 #include "app/J_dmA.h"
 #include "documents/WordActions.h"
 #include "documents/WordEngine.h"
+#include "support/FileSizeLimit.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestDatabase.h"
 
@@ -29,6 +30,7 @@ private slots:
     void refusals();
     void finishing();
     void templateInUseIsKept();
+    void fullDiskWritesNothing();
 };
 
 namespace {
@@ -399,6 +401,15 @@ void TestWordActions::finishing()
     QVERIFY(QFileInfo::exists(first));
     QVERIFY(o.prompts.log.last().startsWith(QStringLiteral("message: ")));
     QVERIFY(o.prompts.log.last().endsWith(QDir::toNativeSeparators(second)));
+
+    // A long name is cut for the file name between characters, never inside one outside the BMP.
+    const QString name = QStringLiteral("a") + QStringLiteral("𠮷").repeated(40);
+    o.folder.exec(QStringLiteral("update sqb set 成果名称='%1'").arg(name));
+    WordActions::sqbPrintExecute(o.module());
+    const QString cut = o.folder.path() + QStringLiteral("documents/澄岭省科技成果鉴定申请表-a") +
+                        QStringLiteral("𠮷").repeated(29) + QStringLiteral(".docx");
+    QCOMPARE(o.prompts.documentsOpened.last(), cut);
+    QVERIFY(QFileInfo::exists(cut));
 }
 
 void TestWordActions::templateInUseIsKept()
@@ -422,6 +433,38 @@ void TestWordActions::templateInUseIsKept()
     QVERIFY(carried.open(QIODevice::ReadOnly) && old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), carried.readAll());
     QVERIFY_THROWS_EXCEPTION(AppError, TemplateStore::unpack(folder, QStringLiteral("nosuch")));
+}
+
+// On a full disk neither a document nor a template is put in place short: the error says so, no notice
+// is shown, and the folder holds what it held.
+void TestWordActions::fullDiskWritesNothing()
+{
+    Office o;
+    Fixture::completeAchievement(o.folder, QStringLiteral("A1"));
+    o.produce(WordActions::sqbPrintExecute, QStringLiteral("A1"));
+    const QDir documents(o.folder.path() + QStringLiteral("documents"));
+    const QStringList before = documents.entryList(QDir::Files);
+    o.prompts.log.clear();
+    {
+        const FileSizeLimit full(2048);
+        WordActions::sqbPrintExecute(o.module());
+    }
+    QCOMPARE(o.prompts.log.size(), 1);
+    QVERIFY2(o.prompts.log.first().startsWith(QStringLiteral("error: 无法保存文件：")),
+             qPrintable(o.prompts.log.first()));
+    QCOMPARE(documents.entryList(QDir::Files), before);
+
+    QVERIFY(QFile::remove(o.folder.path() + QStringLiteral("sqb.dotx")));
+    o.prompts.log.clear();
+    {
+        const FileSizeLimit full(2048);
+        WordActions::sqbPrintExecute(o.module());
+    }
+    QCOMPARE(o.prompts.log.size(), 1);
+    QVERIFY2(o.prompts.log.first().startsWith(QStringLiteral("error: 无法写入模板文件：")),
+             qPrintable(o.prompts.log.first()));
+    QCOMPARE(QDir(o.folder.path()).entryList({QStringLiteral("sqb*")}, QDir::Files), QStringList());
+    QCOMPARE(documents.entryList(QDir::Files), before);
 }
 
 QTEST_MAIN(TestWordActions)

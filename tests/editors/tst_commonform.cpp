@@ -287,12 +287,15 @@ void TestCommonForm::typedDates()
         QCOMPARE(f.folder.scalar(QStringLiteral("select 研究终止时间 from Common")), stored);
         return;
     }
-    // Refused when the focus leaves, and again on Save: nothing is posted.
+    // Refused when the focus leaves, which brings the focus back, and once more on Save: nothing is
+    // posted.
     const QString refusal =
         QStringLiteral("error: 字段“研究终止时间”的值“") + typed + QStringLiteral("”不是有效的日期。");
     QCOMPARE(f.prompts.log, QStringList{refusal});
+    QTRY_COMPARE(QApplication::focusWidget(), endEdit);
     QVERIFY(!form->SaveSBtnClick());
-    QCOMPARE(f.prompts.log.last(), refusal);
+    QCOMPARE(f.prompts.log, QStringList(2, refusal));
+    QCOMPARE(QApplication::focusWidget(), endEdit);
     QCOMPARE(f.dm->at_common->state(), DatasetState::Edit);
     QCOMPARE(f.folder.scalar(QStringLiteral("select 研究终止时间 from Common")),
              QStringLiteral("2004-12-31"));
@@ -502,6 +505,39 @@ void TestCommonForm::documentButtons()
     QCOMPARE(g.count(QStringLiteral("select count(*) from sqb")), 0);
     QCOMPARE(g.dm->at_sqb->state(), DatasetState::Browse);
     g.dm->at_common->cancel();
+    form->close();
+
+    // A new achievement, every required field filled, its Save refused by the dates: it was never
+    // stored, so no document opens (its rows would belong to an achievement that may be discarded).
+    EditorFixture h;
+    fillCompletely(h);
+    Table &common = *h.dm->at_common;
+    QVector<QVariant> stored;
+    for (int i = 0; i < common.fieldCount(); ++i)
+        stored << common.value(i);
+    AchievementActions::beginAdd(*h.dm);
+    for (int i = 0; i < common.fieldCount(); ++i)
+        if (!QStringList{QStringLiteral("ID"), QStringLiteral("年度"), QStringLiteral("流水号")}.contains(
+                common.fieldName(i)))
+            common.setValue(i, stored.at(i));
+    common.setValue(end, QStringLiteral("2000/1/1"));
+    form = openForm(h, QStringLiteral("添加科技成果--"));
+    bool opened = false;
+    QTimer::singleShot(0, this, [&] {
+        if (auto *editor = qobject_cast<EditorForm *>(QApplication::activeModalWidget())) {
+            opened = true;
+            h.prompts.confirmAnswers << true;
+            editor->close();
+        }
+    });
+    clickButton(form, QStringLiteral("sbsqb"));
+    QVERIFY(!opened);
+    QCOMPARE(h.prompts.log,
+             (QStringList{QStringLiteral("message: 请注意：研究起始时间应该比研究终止时间早！"),
+                          QStringLiteral("message: ") + DocumentRules::unsavedAchievementMessage()}));
+    QCOMPARE(common.state(), DatasetState::Insert);
+    QCOMPARE(h.count(QStringLiteral("select count(*) from sqb")), 0);
+    common.cancel();
 }
 
 void TestCommonForm::editionButtons()

@@ -145,6 +145,7 @@ private slots:
     void pageChangeSaves();
     void optionGroup();
     void twoControlsOnOneField();
+    void longTextShowsItsBeginning();
     void memo();
 };
 
@@ -332,6 +333,30 @@ void TestEditorForm::twoControlsOnOneField()
     QVERIFY(s.form->SaveSBtnClick());
     QCOMPARE(first->text(), QStringLiteral("乙"));
     QCOMPARE(s.f.folder.scalar(QStringLiteral("select 成果名称 from sqb")), QStringLiteral("乙"));
+}
+
+// A long name shows from its beginning in the edits the user is not in: when the form opens, and in the
+// other control on the field when the value the user typed was written.
+void TestEditorForm::longTextShowsItsBeginning()
+{
+    const QString name = QStringLiteral("𠮷") + QStringLiteral("很长的成果名称").repeated(43);
+    Setup s;
+    s.f.dm->ExecSql(QStringLiteral("update sqb set 成果名称='%1'").arg(name));
+    s.f.dm->at_sqb->refresh();
+    auto *first = s.form->control<QLineEdit>(QStringLiteral("成果名称"));
+    auto *second = s.form->control<QLineEdit>(QStringLiteral("成果名称2"));
+    for (const QLineEdit *e : {first, second}) {
+        QCOMPARE(e->text(), name);
+        QCOMPARE(e->cursorPosition(), 0);
+    }
+    first->setFocus();
+    first->end(false);
+    QTest::keyClicks(first, "!");
+    s.form->control<QLineEdit>(QStringLiteral("StartDateDBEdit"))->setFocus(); // written
+    QCOMPARE(second->text(), name + QLatin1Char('!'));
+    QCOMPARE(second->cursorPosition(), 0);
+    QVERIFY(s.form->SaveSBtnClick());
+    QCOMPARE(s.f.folder.scalar(QStringLiteral("select 成果名称 from sqb")), name + QLatin1Char('!'));
 }
 
 void TestEditorForm::memo()

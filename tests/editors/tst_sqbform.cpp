@@ -109,8 +109,21 @@ void TestSqbForm::pageChangeSaves()
     QCOMPARE(pages->currentIndex(), 1);
     QCOMPARE(s.f.prompts.log,
              (QStringList(2, QStringLiteral("message: 请注意：研究起始时间应该比研究终止时间早！"))));
+    // The focus stays in sight: keys typed now never reach the start date on the page left behind.
+    QVERIFY(!s.form->control<QLineEdit>(QStringLiteral("StartDateDBEdit"))->hasFocus());
     QCOMPARE(s.f.dm->at_sqb->state(), DatasetState::Edit);
     QVERIFY(s.stored(QStringLiteral("coalesce(研究起始时间, 组织形式, 主持鉴定编号)")).isEmpty());
+
+    // A date the field cannot take, the focus still in its edit: the page change refuses it once, and
+    // the focus stays on the page now in front.
+    pages->setCurrentIndex(0);
+    s.f.prompts.log.clear();
+    typeInto(s.form->control<QLineEdit>(QStringLiteral("EndDateDBEdit")), QStringLiteral("2005/2/30"));
+    pages->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    QCOMPARE(s.f.prompts.log,
+             QStringList{QStringLiteral("error: 字段“研究终止时间”的值“2005/2/30”不是有效的日期。")});
+    QVERIFY(QApplication::focusWidget() && QApplication::focusWidget()->isVisible());
 }
 
 // The user edition cannot see or set the appraisal and organisation forms, and so draws no number.

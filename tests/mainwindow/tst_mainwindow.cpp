@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -338,6 +339,16 @@ void TestMainWindow::hintsReachPanelZero()
     w.action(QStringLiteral("HelpAbout1"))->showStatusText(&w);
     QCOMPARE(panel(w, ListStatusBar::Hint), QStringLiteral("显示系统信息、版本号和版权等"));
     QCOMPARE(panel(w, ListStatusBar::Year), ListFixture::year()); // the panels stay
+    // An achievement's name that looks like markup shows as typed.
+    const QString name = QStringLiteral("<b>P</b>型硅材料");
+    QStatusTipEvent nameTip(name);
+    QApplication::sendEvent(w.listPanel()->grid(), &nameTip);
+    QCOMPARE(panel(w, ListStatusBar::Hint), name);
+    const QList<QLabel *> panels = w.listPanel()->statusBar()->findChildren<QLabel *>();
+    const auto shown =
+        std::find_if(panels.cbegin(), panels.cend(), [&](QLabel *l) { return l->text() == name; });
+    QVERIFY(shown != panels.cend());
+    QCOMPARE((*shown)->textFormat(), Qt::PlainText);
 }
 
 // While another window has the list, the main window's grid, navigator and status bar leave it alone.

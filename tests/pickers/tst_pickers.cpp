@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -37,6 +38,7 @@ private slots:
     void dateButtons_data();
     void dateButtons();
     void sharedDatePicker();
+    void messagesShowTextAsTyped();
 };
 
 namespace {
@@ -306,6 +308,21 @@ void TestPickers::sharedDatePicker()
     });
     QCOMPARE(qt.pickDate(QDate(2005, 3, 1)), std::nullopt);
     QVERIFY(!shared.isVisible());
+}
+
+// A name that looks like markup (“<P>型”) is shown as typed in every box, not read as HTML.
+void TestPickers::messagesShowTextAsTyped()
+{
+    QtPrompts qt;
+    const QString question = QStringLiteral("你确认要删除记录“<P>型硅材料<b>研究</b>”吗？");
+    whenShown<QMessageBox>([&question](QMessageBox *box) {
+        auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QCOMPARE(label->text(), question);
+        box->button(QMessageBox::Yes)->click();
+    });
+    QVERIFY(qt.confirmYesNo(question));
 }
 
 QTEST_MAIN(TestPickers)

@@ -6,6 +6,7 @@
 #include "app/ConnectionString.h"
 #include "app/DatabaseFile.h"
 #include "app/Statement.h"
+#include "support/FileSizeLimit.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -250,6 +251,24 @@ void TestCjt::codeListsExportAndImport()
     r = cjt({QStringLiteral("codelists"), QStringLiteral("export"), out, QStringLiteral("--program-folder"), folder});
     QCOMPARE(r.status, 1);
     QVERIFY2(r.err.contains(QStringLiteral("已有代码表文件")), qPrintable(r.err));
+
+    // A file that cannot be written (a folder holds its name): nothing is exported, and the folder
+    // holds no list file, so the export can be repeated once the obstacle is gone.
+    const QString blocked = dir.filePath(QStringLiteral("blocked"));
+    QVERIFY(QDir().mkpath(QDir(blocked).filePath(CodeLists::fileNameFor(QStringLiteral("12")))));
+    r = cjt({QStringLiteral("codelists"), QStringLiteral("export"), blocked, QStringLiteral("--program-folder"), folder});
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains(CodeLists::fileNameFor(QStringLiteral("12"))), qPrintable(r.err));
+    QCOMPARE(QDir(blocked).entryList(QDir::Files), QStringList());
+    // A full disk: no list file is left short, none at all.
+    const QString full = dir.filePath(QStringLiteral("full"));
+    {
+        const FileSizeLimit limit(2048);
+        r = cjt({QStringLiteral("codelists"), QStringLiteral("export"), full, QStringLiteral("--program-folder"), folder});
+    }
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("磁盘空间可能不足")), qPrintable(r.err));
+    QCOMPARE(QDir(full).entryList(QDir::Files), QStringList());
 
     // A folder with one edited list replaces that list only.
     const QString edited = dir.filePath(QStringLiteral("edited"));
