@@ -79,19 +79,24 @@ DocumentOpening begin(TJ_dm1 &dm, DocumentKind kind)
     opening.isNew = true;
     opening.caption = QStringLiteral("添加") + documentTitle(kind) + QStringLiteral("--");
     doc.append(); // the ID comes from the achievement through the link
-    switch (kind) {
-    case DocumentKind::Application:
-        prefillApplication(dm);
-        break;
-    case DocumentKind::Certificate:
-        opening.copiedRows = prefillCertificate(dm);
-        break;
-    case DocumentKind::Review:
-        opening.copiedRows = prefillReview(dm);
-        break;
-    case DocumentKind::Entrustment:
-        prefillEntrustment(dm);
-        break;
+    try {
+        switch (kind) {
+        case DocumentKind::Application:
+            prefillApplication(dm);
+            break;
+        case DocumentKind::Certificate:
+            opening.copiedRows = prefillCertificate(dm);
+            break;
+        case DocumentKind::Review:
+            opening.copiedRows = prefillReview(dm);
+            break;
+        case DocumentKind::Entrustment:
+            prefillEntrustment(dm);
+            break;
+        }
+    } catch (...) {
+        doc.cancel(); // no half-made document is left pending
+        throw;
     }
     return opening;
 }
@@ -128,34 +133,29 @@ void copyField(const Dataset &from, const QString &fromField, Dataset &to, const
 }
 
 // Copies the application's list rows of the achievement into a list of the new document, by the column
-// names the two lists share in their leading layout; all rows or none. Returns the new rows.
+// names the two lists share in their leading layout. The caller holds the transaction, so that the lists
+// of one document are copied whole or not at all, and refreshes the list afterwards. Returns the new rows.
 QList<QPair<Table *, qint64>> copyListRows(TJ_dm1 &dm, const Table &from, Table &to,
                                            const QStringList &fromColumns, const QStringList &toColumns)
 {
     QList<QPair<Table *, qint64>> copied;
     sqlite3 *db = dm.ac1->handle();
     const QString id = dm.at_common->text(QStringLiteral("ID"));
-    {
-        Transaction tx(db);
-        Statement source(db, QStringLiteral("select ") + fromColumns.join(QLatin1Char(',')) +
-                                 QStringLiteral(" from ") + from.tableName() +
-                                 QStringLiteral(" where ID=? order by rowid"));
-        source.bind(1, id);
-        QStringList marks(toColumns.size() + 1, QStringLiteral("?"));
-        Statement insert(db, QStringLiteral("insert into ") + to.tableName() + QStringLiteral(" (ID,") +
-                                 toColumns.join(QLatin1Char(',')) + QStringLiteral(") values (") +
-                                 marks.join(QLatin1Char(',')) + QStringLiteral(")"));
-        while (source.step()) {
-            insert.reset();
-            insert.bind(1, id);
-            for (int c = 0; c < fromColumns.size(); ++c)
-                insert.bind(c + 2, source.value(c));
-            insert.step();
-            copied.append({&to, sqlite3_last_insert_rowid(db)});
-        }
-        tx.commit();
+    Statement source(db, QStringLiteral("select ") + fromColumns.join(QLatin1Char(',')) + QStringLiteral(" from ") +
+                             from.tableName() + QStringLiteral(" where ID=? order by rowid"));
+    source.bind(1, id);
+    QStringList marks(toColumns.size() + 1, QStringLiteral("?"));
+    Statement insert(db, QStringLiteral("insert into ") + to.tableName() + QStringLiteral(" (ID,") +
+                             toColumns.join(QLatin1Char(',')) + QStringLiteral(") values (") +
+                             marks.join(QLatin1Char(',')) + QStringLiteral(")"));
+    while (source.step()) {
+        insert.reset();
+        insert.bind(1, id);
+        for (int c = 0; c < fromColumns.size(); ++c)
+            insert.bind(c + 2, source.value(c));
+        insert.step();
+        copied.append({&to, sqlite3_last_insert_rowid(db)});
     }
-    to.refresh();
     return copied;
 }
 
@@ -200,11 +200,15 @@ QList<QPair<Table *, qint64>> prefillCertificate(TJ_dm1 &dm)
                               sqb.text(QStringLiteral("委托鉴定编号")) + QStringLiteral("号"));
     }
     copyField(*dm.at_common, QStringLiteral("成果名称"), jdzs, QStringLiteral("成果名称"));
+    Transaction tx(dm.ac1->handle());
     auto copied = copyListRows(dm, *dm.at_sqb_wcdw, *dm.at_jdzs_wcdw, names("序号 单位名称"),
                                names("序号 完成单位名称"));
     copied += copyListRows(dm, *dm.at_sqb_ren, *dm.at_jdzs_ren,
                            names("序号 姓名 性别 出生年月 技术职称 文化程度学位 工作单位 对成果创造性贡献"),
                            names("序号 姓名 性别 出生年月 技术职称 文化程度 工作单位 对成果创造性贡献"));
+    tx.commit();
+    dm.at_jdzs_wcdw->refresh();
+    dm.at_jdzs_ren->refresh();
     return copied;
 }
 
@@ -214,7 +218,11 @@ QList<QPair<Table *, qint64>> prefillReview(TJ_dm1 &dm)
     Table &hsb = *dm.at_hsb;
     copyField(common, QStringLiteral("成果名称"), hsb, QStringLiteral("成果名称"));
     copyField(common, QStringLiteral("组织鉴定单位名称"), hsb, QStringLiteral("组织鉴定单位"));
-    return copyListRows(dm, *dm.at_sqb_wcdw, *dm.at_hsb_wcdw, names("序号 单位名称"), names("序号 单位名称"));
+    Transaction tx(dm.ac1->handle());
+    auto copied = copyListRows(dm, *dm.at_sqb_wcdw, *dm.at_hsb_wcdw, names("序号 单位名称"), names("序号 单位名称"));
+    tx.commit();
+    dm.at_hsb_wcdw->refresh();
+    return copied;
 }
 
 void prefillEntrustment(TJ_dm1 &dm)

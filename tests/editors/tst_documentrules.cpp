@@ -2,6 +2,7 @@
 // document's row, the pre-fills, and a discarded new document leaving no copied rows behind.
 
 #include "EditorFixture.h"
+#include "app/AppError.h"
 #include "editors/DocumentRules.h"
 
 #include <QtTest>
@@ -18,6 +19,7 @@ private slots:
     void certificateNumber();
     void certificateCopiesTheApplicationLists();
     void discardedCertificateLeavesNoCopies();
+    void failedCopyLeavesNothing();
     void reviewPrefill();
     void entrustmentPrefill();
 };
@@ -255,6 +257,21 @@ void TestDocumentRules::discardedCertificateLeavesNoCopies()
     DocumentRules::begin(*f.dm, DocumentKind::Certificate);
     QCOMPARE(f.count(QStringLiteral("select count(*) from jdzs_ren")), 2);
     QCOMPARE(f.count(QStringLiteral("select count(*) from jdzs_wcdw where ID='A'")), 2);
+}
+
+// The database refuses the second list: neither list keeps a copied row and no certificate is pending.
+void TestDocumentRules::failedCopyLeavesNothing()
+{
+    EditorFixture f;
+    f.addAchievement(QStringLiteral("A"));
+    addApplicationLists(f);
+    f.dm->ExecSql(QStringLiteral("create trigger refuse before insert on jdzs_ren begin select raise(abort, "
+                                 "'database or disk is full'); end"));
+    QVERIFY_THROWS_EXCEPTION(AppError, DocumentRules::begin(*f.dm, DocumentKind::Certificate));
+    QCOMPARE(f.count(QStringLiteral("select count(*) from jdzs_wcdw")), 0);
+    QCOMPARE(f.dm->at_jdzs->state(), DatasetState::Browse);
+    QVERIFY(f.dm->at_jdzs->isEmpty());
+    QVERIFY(f.dm->at_jdzs_wcdw->isEmpty());
 }
 
 void TestDocumentRules::reviewPrefill()
