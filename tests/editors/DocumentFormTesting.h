@@ -35,18 +35,6 @@ inline void addCompleteAchievement(EditorFixture &f, const QString &id)
                        "'澄岭省科学技术厅', '独立研究', '农林牧渔业发展', '03', '0', 'A', '1', '1'"));
 }
 
-// Shows a form on the row its table stands on, with a mode caption, as the active window.
-template <class Form> QPointer<Form> openForm(EditorFixture &f, const QString &prefix)
-{
-    QPointer<Form> form = new Form(f.dm.get());
-    form->setModeCaption(prefix);
-    form->show();
-    QApplication::setActiveWindow(form);
-    if (!QTest::qWaitForWindowActive(form))
-        qWarning("the form did not become active");
-    return form;
-}
-
 // Closes a form (answering its guard with Yes) and releases it at once, before the data module it
 // binds to goes.
 inline void closeAndRelease(EditorFixture &f, QWidget *form)

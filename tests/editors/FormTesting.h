@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -52,4 +53,16 @@ inline void onNextEditor(EditorFixture &f, const std::function<void(EditorForm *
             editor->close();
         }
     });
+}
+
+// Shows a form on the row its table stands on, with a mode caption, as the active window.
+template <class Form> QPointer<Form> openForm(EditorFixture &f, const QString &prefix)
+{
+    QPointer<Form> form = new Form(f.dm.get());
+    form->setModeCaption(prefix);
+    form->show();
+    QApplication::setActiveWindow(form);
+    if (!QTest::qWaitForWindowActive(form))
+        qWarning("the form did not become active");
+    return form;
 }

@@ -42,18 +42,6 @@ private slots:
 
 namespace {
 
-// Opens the form on the current Common row with a mode prefix, shown and active.
-QPointer<TJ_CommonForm> openForm(EditorFixture &f, const QString &prefix)
-{
-    QPointer<TJ_CommonForm> form = new TJ_CommonForm(f.dm.get());
-    form->setModeCaption(prefix);
-    form->show();
-    QApplication::setActiveWindow(form);
-    if (!QTest::qWaitForWindowActive(form))
-        qWarning("the form did not become active");
-    return form;
-}
-
 void fillCompletely(EditorFixture &f)
 {
     f.addAchievement(
@@ -109,7 +97,7 @@ void TestCommonForm::buttonsFollowTheState()
 {
     EditorFixture f;
     fillCompletely(f);
-    QPointer<TJ_CommonForm> form = openForm(f, QStringLiteral("修改科技成果--"));
+    QPointer<TJ_CommonForm> form = openForm<TJ_CommonForm>(f, QStringLiteral("修改科技成果--"));
     QCOMPARE(form->windowTitle(), QStringLiteral("修改科技成果--成鉴通"));
     const Table &common = *f.dm->at_common;
     QVERIFY(!form->SaveSBtn()->isEnabled());
@@ -143,7 +131,7 @@ void TestCommonForm::closeGuard()
 {
     EditorFixture f;
     fillCompletely(f);
-    QPointer<TJ_CommonForm> form = openForm(f, QStringLiteral("修改科技成果--"));
+    QPointer<TJ_CommonForm> form = openForm<TJ_CommonForm>(f, QStringLiteral("修改科技成果--"));
     QLineEdit *name = edit(form, QStringLiteral("成果名称"));
     typeInto(name, QStringLiteral("改过的名称"));
     clickButton(form, QStringLiteral("CloseSBtn")); // greyed while a change is pending
@@ -215,7 +203,7 @@ void TestCommonForm::dateKeys()
 {
     EditorFixture f;
     fillCompletely(f);
-    QPointer<TJ_CommonForm> form = openForm(f, QStringLiteral("修改科技成果--"));
+    QPointer<TJ_CommonForm> form = openForm<TJ_CommonForm>(f, QStringLiteral("修改科技成果--"));
     QLineEdit *startEdit = edit(form, QStringLiteral("yjqssjDBEdt"));
     startEdit->setFocus();
     // Enter is the edit's own: no picker.
@@ -243,7 +231,7 @@ void TestCommonForm::datePickerOutsideEditState()
 {
     EditorFixture f;
     fillCompletely(f);
-    QPointer<TJ_CommonForm> form = openForm(f, QString()); // a caption without a mode word
+    QPointer<TJ_CommonForm> form = openForm<TJ_CommonForm>(f, QString()); // a caption without a mode word
     f.prompts.dateAnswers << QDate(2001, 1, 1);
     QTest::mouseClick(form->control<QToolButton>(QStringLiteral("yjqssjsb")), Qt::LeftButton);
     QCOMPARE(f.prompts.log, QStringList{QStringLiteral("message: 非编辑状态不能修改数据！")});
@@ -276,7 +264,7 @@ void TestCommonForm::typedDates()
     QFETCH(QString, stored);
     EditorFixture f;
     fillCompletely(f);
-    QPointer<TJ_CommonForm> form = openForm(f, QStringLiteral("修改科技成果--"));
+    QPointer<TJ_CommonForm> form = openForm<TJ_CommonForm>(f, QStringLiteral("修改科技成果--"));
     QLineEdit *endEdit = edit(form, QStringLiteral("yjzzsjDBEdt"));
     typeInto(endEdit, typed);
     edit(form, QStringLiteral("项目计划编号"))->setFocus();
@@ -309,7 +297,7 @@ void TestCommonForm::codePairs()
     f.dm->ExecSql(QStringLiteral("insert into codeb (代码表编号, 编码, 内容, 代码) values ('02', ' ', "
                                  "'不详', 99), ('04', '10', '十号属性', 0)"));
     fillCompletely(f);
-    QPointer<TJ_CommonForm> form = openForm(f, QStringLiteral("修改科技成果--"));
+    QPointer<TJ_CommonForm> form = openForm<TJ_CommonForm>(f, QStringLiteral("修改科技成果--"));
     auto *source = form->control<QComboBox>(QStringLiteral("rwlycbb"));
     QCOMPARE(source->currentText(), QStringLiteral("03-省计划")); // the stored code shown
     QCOMPARE(source->itemText(source->count() - 1), QStringLiteral("不详"));
@@ -336,7 +324,7 @@ void TestCommonForm::treeDropDowns()
 {
     EditorFixture f;
     f.addAchievement(QStringLiteral("A"));
-    QPointer<TJ_CommonForm> form = openForm(f, QStringLiteral("修改科技成果--"));
+    QPointer<TJ_CommonForm> form = openForm<TJ_CommonForm>(f, QStringLiteral("修改科技成果--"));
     const Table &common = *f.dm->at_common;
     auto *subject = form->control<QComboBox>(QStringLiteral("DBComboBox6"));
     QVERIFY(!subject->isEditable());
@@ -380,7 +368,7 @@ void TestCommonForm::secrecyLevel()
     EditorFixture f;
     f.addAchievement(QStringLiteral("A"), QStringLiteral("成果有无密级, 密级"),
                      stored + QStringLiteral(", '2'"));
-    QPointer<TJ_CommonForm> form = openForm(f, QStringLiteral("修改科技成果--"));
+    QPointer<TJ_CommonForm> form = openForm<TJ_CommonForm>(f, QStringLiteral("修改科技成果--"));
     auto *classified = form->control<QComboBox>(QStringLiteral("cgywmjcbb"));
     auto *level = form->control<QComboBox>(QStringLiteral("mjcbb"));
     QCOMPARE(level->isEnabled(), enabled);
@@ -403,7 +391,7 @@ void TestCommonForm::totalsOnlyOnSave()
     EditorFixture f;
     f.addAchievement(QStringLiteral("A"), QStringLiteral("科研投入_合计, 科研投入_地方投入"),
                      QStringLiteral("99, 7"));
-    QPointer<TJ_CommonForm> form = openForm(f, QStringLiteral("修改科技成果--"));
+    QPointer<TJ_CommonForm> form = openForm<TJ_CommonForm>(f, QStringLiteral("修改科技成果--"));
     typeInto(edit(form, QStringLiteral("科研投入_国家投入")), QStringLiteral("1.5"));
     typeInto(edit(form, QStringLiteral("科研投入_部门投入")), QStringLiteral("2.25"));
     typeInto(edit(form, QStringLiteral("科研投入_地方投入")), QString());
@@ -439,7 +427,7 @@ void TestCommonForm::dateOrderOnSave()
     QFETCH(bool, refused);
     EditorFixture f;
     f.addAchievement(QStringLiteral("A"), QStringLiteral("科研投入_国家投入"), QStringLiteral("2"));
-    QPointer<TJ_CommonForm> form = openForm(f, QStringLiteral("修改科技成果--"));
+    QPointer<TJ_CommonForm> form = openForm<TJ_CommonForm>(f, QStringLiteral("修改科技成果--"));
     typeInto(edit(form, QStringLiteral("yjqssjDBEdt")), startText);
     typeInto(edit(form, QStringLiteral("yjzzsjDBEdt")), endText);
     QCOMPARE(form->SaveSBtnClick(), !refused);
@@ -463,7 +451,7 @@ void TestCommonForm::documentButtons()
     EditorFixture f;
     // A new achievement with nothing filled in: saved first, then the first required field is asked for.
     AchievementActions::beginAdd(*f.dm);
-    QPointer<TJ_CommonForm> form = openForm(f, QStringLiteral("添加科技成果--"));
+    QPointer<TJ_CommonForm> form = openForm<TJ_CommonForm>(f, QStringLiteral("添加科技成果--"));
     clickButton(form, QStringLiteral("sbsqb"));
     QCOMPARE(f.prompts.log, QStringList{QStringLiteral("message: 请先输入：分类")});
     QCOMPARE(f.count(QStringLiteral("select count(*) from Common")), 1);
@@ -477,7 +465,7 @@ void TestCommonForm::documentButtons()
     g.dm->ExecSql(QStringLiteral("update Common set 成果第一完成单位_联系人=NULL, "
                                  "成果第一完成单位_联系电话2=' ', 项目计划编号=NULL, 密级=NULL"));
     g.standOn(QStringLiteral("A"));
-    form = openForm(g, QStringLiteral("修改科技成果--"));
+    form = openForm<TJ_CommonForm>(g, QStringLiteral("修改科技成果--"));
     // The application editor opens on a new row; closing it with the guard answered Yes discards it.
     QStringList captions;
     const auto discardNextEditor = [&] {
@@ -521,7 +509,7 @@ void TestCommonForm::documentButtons()
                 common.fieldName(i)))
             common.setValue(i, stored.at(i));
     common.setValue(end, QStringLiteral("2000/1/1"));
-    form = openForm(h, QStringLiteral("添加科技成果--"));
+    form = openForm<TJ_CommonForm>(h, QStringLiteral("添加科技成果--"));
     bool opened = false;
     QTimer::singleShot(0, this, [&] {
         if (auto *editor = qobject_cast<EditorForm *>(QApplication::activeModalWidget())) {
@@ -545,7 +533,7 @@ void TestCommonForm::editionButtons()
     for (const bool full : {false, true}) {
         EditorFixture f(full ? Edition::fullEditionTitle() : Edition::userEditionTitle());
         f.addAchievement(QStringLiteral("A"));
-        QPointer<TJ_CommonForm> form = openForm(f, QStringLiteral("修改科技成果--"));
+        QPointer<TJ_CommonForm> form = openForm<TJ_CommonForm>(f, QStringLiteral("修改科技成果--"));
         auto *letter = form->control<QToolButton>(QStringLiteral("sbwts"));
         auto *certificate = form->control<QToolButton>(QStringLiteral("sbjdzs"));
         QCOMPARE(letter->isVisible(), full);
@@ -575,7 +563,7 @@ void TestCommonForm::fitsTheScreen()
     else
         AchievementActions::beginAdd(*f.dm);
     QPointer<TJ_CommonForm> form =
-        openForm(f, filled ? QStringLiteral("修改科技成果--") : QStringLiteral("添加科技成果--"));
+        openForm<TJ_CommonForm>(f, filled ? QStringLiteral("修改科技成果--") : QStringLiteral("添加科技成果--"));
     QVERIFY(form->width() <= 1366 && form->height() <= 768 - 60); // a title bar and a panel
     QVERIFY(form->minimumSizeHint().width() <= form->width());
     QVERIFY(form->minimumSizeHint().height() <= form->height());
