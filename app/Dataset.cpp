@@ -37,6 +37,10 @@ void Dataset::close()
 
 int Dataset::fieldIndex(const QString &name) const
 {
+    // Callers nearly always spell the name as the table does; an exact comparison is much cheaper.
+    for (int i = 0; i < m_fieldNames.size(); ++i)
+        if (m_fieldNames.at(i) == name)
+            return i;
     for (int i = 0; i < m_fieldNames.size(); ++i)
         if (m_fieldNames.at(i).compare(name, Qt::CaseInsensitive) == 0)
             return i;

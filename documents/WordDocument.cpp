@@ -123,8 +123,9 @@ void fillRunProperties(pugi::xml_node rPr, pugi::xml_node paragraph, pugi::xml_n
     }
     pugi::xml_node fonts = rPr.child("w:rFonts");
     if (!fonts) {
-        fonts = rPr.append_child("w:rFonts");
-        insertInOrder(rPr, fonts);
+        // The fonts follow only the character style in the properties' order.
+        const pugi::xml_node style = rPr.child("w:rStyle");
+        fonts = style ? rPr.insert_child_after("w:rFonts", style) : rPr.prepend_child("w:rFonts");
     }
     fonts.remove_attribute("w:eastAsiaTheme"); // a theme font would take the place of the named one
     if (!fonts.attribute("w:eastAsia"))
@@ -289,13 +290,25 @@ void WordDocument::moveToCellStart(pugi::xml_node cell)
     m_selected.clear();
 }
 
+void WordDocument::moveToNextRow()
+{
+    pugi::xml_node row = m_rowEnd;
+    if (!row) {
+        requireInsertionPoint();
+        row = ancestor(m_paragraph, "w:tr");
+    }
+    if (!row)
+        throw AppError(QStringLiteral("插入点不在表格中，不能移到下一行。"));
+    const pugi::xml_node next = row.next_sibling("w:tr");
+    if (!next || !next.child("w:tc"))
+        throw AppError(QStringLiteral("表格已到最后一行，不能再向下移动。"));
+    moveToCellStart(next.child("w:tc"));
+}
+
 void WordDocument::moveRight()
 {
     if (m_rowEnd) {
-        const pugi::xml_node next = m_rowEnd.next_sibling("w:tr");
-        if (!next || !next.child("w:tc"))
-            throw AppError(QStringLiteral("表格已到最后一行，不能再向右移动。"));
-        moveToCellStart(next.child("w:tc"));
+        moveToNextRow();
         return;
     }
     requireInsertionPoint();
@@ -324,11 +337,11 @@ void WordDocument::insertRowsBelow(int count)
         throw AppError(QStringLiteral("插入点不在表格中，不能插入行。"));
     if (count < 1)
         return;
+    // The first new row is made from the selection's row; the others are copies of it.
     pugi::xml_node table = row.parent();
-    pugi::xml_node after = row;
-    pugi::xml_node first;
-    for (int i = 0; i < count; ++i) {
-        pugi::xml_node added = table.insert_child_after("w:tr", after);
+    pugi::xml_node first = table.insert_child_after("w:tr", row);
+    {
+        pugi::xml_node added = first;
         if (pugi::xml_node ex = row.child("w:tblPrEx"))
             added.append_copy(ex);
         if (pugi::xml_node trPr = row.child("w:trPr")) {
@@ -355,10 +368,9 @@ void WordDocument::insertRowsBelow(int count)
                     copy.child("w:rPr").remove_child(drop);
             }
         }
-        if (!first)
-            first = added;
-        after = added;
     }
+    for (int i = 1; i < count; ++i)
+        table.insert_copy_after(first, first);
     moveToCellStart(first.child("w:tc"));
 }
 

@@ -51,6 +51,8 @@ public:
     // From a table cell to the start of the next cell of its row; from the row's last cell to the row's
     // end; from a row's end to the first cell of the next row.
     void moveRight();
+    // From anywhere in a table row (or its end) to the start of the first cell of the row below.
+    void moveToNextRow();
     // Adds rows of the same cell layout below the selection's row, empty, and puts the insertion point
     // in the first cell of the first new row. Cells of a vertical merge continue it.
     void insertRowsBelow(int count);

@@ -108,21 +108,28 @@ void WordEngine::insert(const QString &text, bool underline)
 
 void WordEngine::FillChildTable(Dataset &child, const QStringList &fields, int minimum)
 {
+    // The template's row takes the first record (or is the first empty row); once it is filled, the
+    // other rows are added at once, all made like it.
+    const int rows = std::max(child.isEmpty() ? 0 : child.recordCount(), minimum);
+    QList<int> positions;
+    for (const QString &field : fields)
+        positions << child.fieldPosition(field);
     int written = 0;
     if (!child.isEmpty()) {
         for (child.first(); !child.eof(); child.next()) {
-            if (written > 0)
-                m_document->insertRowsBelow(1);
-            for (const QString &field : fields) {
-                m_document->typeText(fieldText(child, field));
+            if (written == 1)
+                m_document->insertRowsBelow(rows - 1);
+            else if (written > 1)
+                m_document->moveToNextRow();
+            for (int i : positions) {
+                m_document->typeText(fieldText(child, i));
                 m_document->moveRight();
             }
             ++written;
         }
     }
-    // The template's own row is the first empty one when there are no records.
-    if (written < minimum)
-        m_document->insertRowsBelow(written >= 1 ? minimum - written : minimum - 1);
+    if (written <= 1 && rows > 1)
+        m_document->insertRowsBelow(rows - 1);
 }
 
 QString WordEngine::FinishWordDocument(const QString &title, const QString &subject)
@@ -149,7 +156,11 @@ QString WordEngine::FinishWordDocument(const QString &title, const QString &subj
 
 QString WordEngine::fieldText(const Dataset &table, const QString &field)
 {
-    const int i = table.fieldPosition(field);
+    return fieldText(table, table.fieldPosition(field));
+}
+
+QString WordEngine::fieldText(const Dataset &table, int i)
+{
     return table.fieldKind(i) == FieldKind::Date ? table.displayText(i) : table.text(i);
 }
 

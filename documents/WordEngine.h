@@ -53,6 +53,7 @@ public:
     // A field as the documents print it: dates in the short form yyyy/M/d, anything else as stored;
     // nothing for a null value or a set without a current row.
     static QString fieldText(const Dataset &table, const QString &field);
+    static QString fieldText(const Dataset &table, int position);
     // The field of every record of a child table, each followed by CR LF.
     static QString linesOf(Dataset &child, const QString &field);
 

@@ -5,6 +5,7 @@
 #include "app/Connection.h"
 #include "app/ConnectionString.h"
 #include "app/DatabaseFile.h"
+#include "app/DateText.h"
 #include "app/Query.h"
 #include "app/SqlText.h"
 #include "app/Table.h"
@@ -37,6 +38,8 @@ private slots:
     void refusedWriteSaysWhyAndKeepsTheRow();
     void amountsAsText_data();
     void amountsAsText();
+    void storedDatesAsShown_data();
+    void storedDatesAsShown();
     void queryReadsTheSameTextAsTable();
     void keptStatementsSurviveReconnect();
 
@@ -428,6 +431,30 @@ void TestEngine::amountsAsText()
     QCOMPARE(c.toString(), plain);
     QCOMPARE(c.toFixedString(), fixed);
     QCOMPARE(Currency::parse(plain), std::optional<Currency>(c));
+}
+
+void TestEngine::storedDatesAsShown_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("date") << QStringLiteral("2005-03-01") << QStringLiteral("2005/3/1");
+    QTest::newRow("two-digit month and day") << QStringLiteral("2026-12-31") << QStringLiteral("2026/12/31");
+    QTest::newRow("with a time") << QStringLiteral("2005-03-01 08:00:00") << QStringLiteral("2005/3/1");
+    QTest::newRow("leap day") << QStringLiteral("2024-02-29") << QStringLiteral("2024/2/29");
+    QTest::newRow("no such day") << QStringLiteral("2025-02-29") << QStringLiteral("2025-02-29");
+    QTest::newRow("month 13") << QStringLiteral("2025-13-01") << QStringLiteral("2025-13-01");
+    QTest::newRow("other separator") << QStringLiteral("2005/03/01") << QStringLiteral("2005/03/01");
+    QTest::newRow("short") << QStringLiteral("2005-3-1") << QStringLiteral("2005-3-1");
+    QTest::newRow("full-width digits") << QStringLiteral("２００５-03-01") << QStringLiteral("２００５-03-01");
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("text") << QStringLiteral("不详") << QStringLiteral("不详");
+}
+
+void TestEngine::storedDatesAsShown()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    QCOMPARE(DateText::storedToShown(stored), shown);
 }
 
 void TestEngine::queryReadsTheSameTextAsTable()

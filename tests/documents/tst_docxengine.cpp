@@ -120,22 +120,25 @@ void TestDocxEngine::tableRowsKeepTheLayout()
     doc.typeText(QStringLiteral("b"));
     doc.moveRight(); // to the row's end
     QVERIFY_THROWS_EXCEPTION(AppError, doc.typeText(QStringLiteral("x")));
-    doc.insertRowsBelow(2);
+    doc.insertRowsBelow(3);
     doc.typeText(QStringLiteral("c"));
     doc.moveRight();
     doc.moveRight();
     doc.moveRight(); // from the row's end to the next row
     doc.typeText(QStringLiteral("d"));
+    doc.moveToNextRow(); // from inside a cell
+    doc.typeText(QStringLiteral("e"));
+    QVERIFY_THROWS_EXCEPTION(AppError, doc.moveToNextRow()); // the last row
     QCOMPARE(doc.invariantProblems(), QStringList());
 
     const DocxInspect out(doc.toBytes());
-    const QList<QStringList> rows{{"h1", "h2", "h3"}, {"a", "b"}, {"c", ""}, {"d", ""}};
+    const QList<QStringList> rows{{"h1", "h2", "h3"}, {"a", "b"}, {"c", ""}, {"d", ""}, {"e", ""}};
     QCOMPARE(out.tableOf(QStringLiteral("表")), rows);
     // The new rows continue the merge and keep the span; they carry no bookmark of their own.
     const QByteArray xml = out.package().part(QStringLiteral("word/document.xml"));
     QCOMPARE(xml.count("<w:vMerge w:val=\"restart\"/>"), 1);
-    QCOMPARE(xml.count("<w:vMerge/>"), 2);
-    QCOMPARE(xml.count("<w:gridSpan w:val=\"2\"/>"), 3);
+    QCOMPARE(xml.count("<w:vMerge/>"), 3);
+    QCOMPARE(xml.count("<w:gridSpan w:val=\"2\"/>"), 4);
     QCOMPARE(out.bookmarkNames(), QStringList{QStringLiteral("表")});
 }
 
