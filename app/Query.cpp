@@ -5,6 +5,7 @@
 #include "Statement.h"
 
 #include <cstring>
+#include <optional>
 #include <sqlite3.h>
 
 Query::Query(Connection *connection, QObject *parent) : Dataset(connection, parent) {}
@@ -13,7 +14,14 @@ void Query::open()
 {
     if (isActive())
         return;
-    Statement st(connection()->handle(), m_sql);
+    std::optional<Statement> kept;
+    if (m_parameters.isEmpty())
+        kept.emplace(connection()->handle(), m_sql);
+    else
+        kept.emplace(connection(), m_sql);
+    Statement &st = *kept;
+    for (int i = 0; i < m_parameters.size(); ++i)
+        st.bind(i + 1, m_parameters.at(i));
     const int columns = st.columnCount();
     QStringList names;
     QVector<FieldKind> kinds;

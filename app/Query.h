@@ -13,7 +13,13 @@ class Query : public Dataset
 public:
     explicit Query(Connection *connection, QObject *parent = nullptr);
 
-    void setSql(const QString &sql) { m_sql = sql; }
+    // The statement and the values of its "?" parameters. A statement with parameters is kept prepared
+    // by the connection (its text comes back with other values); one without is prepared each time.
+    void setSql(const QString &sql, const QVariantList &parameters = {})
+    {
+        m_sql = sql;
+        m_parameters = parameters;
+    }
     const QString &sql() const { return m_sql; }
 
     void open() override;
@@ -44,6 +50,7 @@ private:
     bool cell(int row, int field, const char **payload, qsizetype *size, CellType *type) const;
 
     QString m_sql;
+    QVariantList m_parameters;
     int m_rowCount = 0;
     int m_index = 0;
     QByteArray m_bytes;           // payloads of all cells, row by row

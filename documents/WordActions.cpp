@@ -61,7 +61,8 @@ Dataset &childRows(TJ_dm1 &dm, const char *table, const QString &id)
     if (dm.aq2->isActive())
         dm.aq2->close();
     dm.aq2->setSql(QStringLiteral("select * from ") + QString::fromLatin1(table) +
-                   QStringLiteral(" where ID=") + SqlText::quoted(id) + QStringLiteral(" order by rowid"));
+                       QStringLiteral(" where ID=? order by rowid"),
+                   {id});
     dm.aq2->open();
     return *dm.aq2;
 }

@@ -346,6 +346,16 @@ void TestEngine::queryNavigationAndReadOnly()
     q.open();
     QVERIFY(q.isEmpty() && q.bof() && q.eof());
     QCOMPARE(q.recNo(), 0);
+
+    // A statement with parameters, kept by the connection, reads each time the rows of its values.
+    addAchievement(QStringLiteral("O'Q"), QStringLiteral("引'号"));
+    for (const QString &id : {QStringLiteral("O'Q"), QStringLiteral("A"), QStringLiteral("O'Q")}) {
+        q.close();
+        q.setSql(QStringLiteral("select 成果名称 from common where ID=?"), {id});
+        q.open();
+        QCOMPARE(q.recordCount(), 1);
+        QCOMPARE(q.text(0), id == u"A" ? QStringLiteral("A") : QStringLiteral("引'号"));
+    }
 }
 
 void TestEngine::engineErrorsCarrySqliteText()
