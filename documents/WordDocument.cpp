@@ -388,10 +388,10 @@ public:
         for (pugi::xml_node n = parent.first_child(); n; n = n.next_sibling()) {
             if (n.type() != pugi::node_element)
                 continue;
-            const char *name = n.name();
-            if (name[0] != 'w' || name[1] != ':')
+            const std::string_view element(n.name());
+            if (element.substr(0, 2) != "w:")
                 continue; // not WordprocessingML (a drawing, a math zone): nothing checked stands there
-            if (std::strcmp(name, "w:bookmarkStart") == 0) {
+            if (element == "w:bookmarkStart") {
                 const std::string_view id = n.attribute("w:id").value();
                 if (++m_starts[id] == 2)
                     problems << QStringLiteral("书签编号 %1 重复。")
@@ -400,14 +400,13 @@ public:
                     problems << QStringLiteral("书签名“%1”重复。").arg(bookmarkLabel(n));
                 continue;
             }
-            if (std::strcmp(name, "w:bookmarkEnd") == 0) {
+            if (element == "w:bookmarkEnd") {
                 const std::string_view id = n.attribute("w:id").value();
                 if (++m_ends[id] == 2)
                     problems << QStringLiteral("书签结束编号 %1 重复。")
                                     .arg(QString::fromUtf8(id.data(), qsizetype(id.size())));
                 continue;
             }
-            const std::string_view element(name);
             if (element == "w:tc")
                 checkCell(n);
             else if (element == "w:tbl")
