@@ -340,33 +340,30 @@ void WordDocument::insertRowsBelow(int count)
     // The first new row is made from the selection's row; the others are copies of it.
     pugi::xml_node table = row.parent();
     pugi::xml_node first = table.insert_child_after("w:tr", row);
-    {
-        pugi::xml_node added = first;
-        if (pugi::xml_node ex = row.child("w:tblPrEx"))
-            added.append_copy(ex);
-        if (pugi::xml_node trPr = row.child("w:trPr")) {
-            pugi::xml_node copy = added.append_copy(trPr);
-            for (const char *drop : {"w:tblHeader", "w:ins", "w:del", "w:trPrChange"})
+    if (pugi::xml_node ex = row.child("w:tblPrEx"))
+        first.append_copy(ex);
+    if (pugi::xml_node trPr = row.child("w:trPr")) {
+        pugi::xml_node copy = first.append_copy(trPr);
+        for (const char *drop : {"w:tblHeader", "w:ins", "w:del", "w:trPrChange"})
+            copy.remove_child(drop);
+    }
+    for (pugi::xml_node tc = row.child("w:tc"); tc; tc = tc.next_sibling("w:tc")) {
+        pugi::xml_node cell = first.append_child("w:tc");
+        if (pugi::xml_node tcPr = tc.child("w:tcPr")) {
+            pugi::xml_node copy = cell.append_copy(tcPr);
+            for (const char *drop : {"w:tcPrChange", "w:cellIns", "w:cellDel", "w:cellMerge"})
                 copy.remove_child(drop);
+            // A new row below a merged cell continues the merge.
+            if (pugi::xml_node v = copy.child("w:vMerge"))
+                v.remove_attribute("w:val");
         }
-        for (pugi::xml_node tc = row.child("w:tc"); tc; tc = tc.next_sibling("w:tc")) {
-            pugi::xml_node cell = added.append_child("w:tc");
-            if (pugi::xml_node tcPr = tc.child("w:tcPr")) {
-                pugi::xml_node copy = cell.append_copy(tcPr);
-                for (const char *drop : {"w:tcPrChange", "w:cellIns", "w:cellDel", "w:cellMerge"})
-                    copy.remove_child(drop);
-                // A new row below a merged cell continues the merge.
-                if (pugi::xml_node v = copy.child("w:vMerge"))
-                    v.remove_attribute("w:val");
-            }
-            pugi::xml_node p = cell.append_child("w:p");
-            if (pugi::xml_node pPr = tc.child("w:p").child("w:pPr")) {
-                pugi::xml_node copy = p.append_copy(pPr);
-                for (const char *drop : {"w:sectPr", "w:pPrChange"})
-                    copy.remove_child(drop);
-                for (const char *drop : {"w:ins", "w:del", "w:moveFrom", "w:moveTo", "w:rPrChange"})
-                    copy.child("w:rPr").remove_child(drop);
-            }
+        pugi::xml_node p = cell.append_child("w:p");
+        if (pugi::xml_node pPr = tc.child("w:p").child("w:pPr")) {
+            pugi::xml_node copy = p.append_copy(pPr);
+            for (const char *drop : {"w:sectPr", "w:pPrChange"})
+                copy.remove_child(drop);
+            for (const char *drop : {"w:ins", "w:del", "w:moveFrom", "w:moveTo", "w:rPrChange"})
+                copy.child("w:rPr").remove_child(drop);
         }
     }
     for (int i = 1; i < count; ++i)

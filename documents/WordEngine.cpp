@@ -111,11 +111,11 @@ void WordEngine::FillChildTable(Dataset &child, const QStringList &fields, int m
     // The template's row takes the first record (or is the first empty row); once it is filled, the
     // other rows are added at once, all made like it.
     const int rows = std::max(child.isEmpty() ? 0 : child.recordCount(), minimum);
-    QList<int> positions;
-    for (const QString &field : fields)
-        positions << child.fieldPosition(field);
     int written = 0;
     if (!child.isEmpty()) {
+        QList<int> positions;
+        for (const QString &field : fields)
+            positions << child.fieldPosition(field);
         for (child.first(); !child.eof(); child.next()) {
             if (written == 1)
                 m_document->insertRowsBelow(rows - 1);
