@@ -21,6 +21,8 @@ public:
     // Confirmations: true for 是 (Yes).
     virtual bool confirmYesNo(const QString &text) = 0;
     virtual bool confirmYesCancel(const QString &text) = 0;
+    // An information box with OK and Cancel (the exchange's disk prompts): true for OK.
+    virtual bool informationOkCancel(const QString &text) = 0;
     virtual void beep() = 0;
     // The shared date picker, opened on a date; nullopt when the user cancels.
     virtual std::optional<QDate> pickDate(const QDate &initial) = 0;

@@ -24,6 +24,7 @@ public:
     void error(const QString &text) override { message(text); }
     bool confirmYesNo(const QString &) override { return false; }
     bool confirmYesCancel(const QString &) override { return false; }
+    bool informationOkCancel(const QString &) override { return false; }
     void beep() override {}
     std::optional<QDate> pickDate(const QDate &) override { return std::nullopt; }
     std::optional<QString> pickCode(const QString &, const QString &) override { return std::nullopt; }

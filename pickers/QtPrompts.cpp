@@ -33,9 +33,9 @@ QMessageBox::StandardButton showBox(QWidget *parent, QMessageBox::Icon icon, con
         if (QAbstractButton *b = box.button(c.button))
             b->setText(QString::fromUtf8(c.text));
     box.setDefaultButton(defaultButton);
-    box.setEscapeButton(buttons.testFlag(QMessageBox::Ok)       ? QMessageBox::Ok
-                        : buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel
-                                                                : QMessageBox::No);
+    box.setEscapeButton(buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel
+                        : buttons.testFlag(QMessageBox::No)   ? QMessageBox::No
+                                                              : QMessageBox::Ok);
     return QMessageBox::StandardButton(box.exec());
 }
 
@@ -72,6 +72,12 @@ bool QtPrompts::confirmYesCancel(const QString &text)
 {
     return showBox(m_parent, QMessageBox::Question, QStringLiteral("确认"), text,
                    QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel) == QMessageBox::Yes;
+}
+
+bool QtPrompts::informationOkCancel(const QString &text)
+{
+    return showBox(m_parent, QMessageBox::Information, QStringLiteral("提示"), text,
+                   QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) == QMessageBox::Ok;
 }
 
 void QtPrompts::beep()

@@ -29,6 +29,7 @@ public:
     void error(const QString &text) override;
     bool confirmYesNo(const QString &text) override;
     bool confirmYesCancel(const QString &text) override;
+    bool informationOkCancel(const QString &text) override;
     void beep() override;
     std::optional<QDate> pickDate(const QDate &initial) override;
     std::optional<QString> pickCode(const QString &listNumber, const QString &caption) override;

@@ -1,8 +1,13 @@
 #include "CliSupport.h"
 
 #include "app/AppError.h"
+#include "app/J_dmA.h"
+#include "mainwindow/ListSearch.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <algorithm>
 #include <cstdio>
 
 namespace cli {
@@ -58,6 +63,46 @@ void say(const QString &line)
 {
     std::fputs(line.toUtf8().constData(), stdout);
     std::fputc('\n', stdout);
+}
+
+SearchTexts openYearList(TJ_dm1 &dm, const Arguments &a)
+{
+    int year = QDate::currentDate().year();
+    if (a.options.contains(QStringLiteral("year"))) {
+        bool ok = false;
+        year = a.options.value(QStringLiteral("year")).toInt(&ok);
+        if (!ok || year < 1900 || year > 9999)
+            throw AppError(QStringLiteral("--year 应为四位数的年度。"));
+    }
+    dm.WorkingDate = QDateTime(QDate(year, 1, 1), QTime(0, 0));
+    dm.BaseSql = dm.YearListSql();
+    dm.SearchSql = dm.BaseSql;
+    dm.OpenListQuery(dm.BaseSql);
+    if (!a.options.contains(QStringLiteral("where")))
+        return {};
+
+    // COLUMN OP VALUE: the value is the rest of the text and may hold blanks.
+    const QString where = a.options.value(QStringLiteral("where")).trimmed();
+    static const QRegularExpression shape(QStringLiteral("^(\\S+)\\s+(\\S+)\\s+(.+)$"));
+    const QRegularExpressionMatch m = shape.match(where);
+    if (!m.hasMatch())
+        throw AppError(QStringLiteral("--where 应写成“字段 条件 内容”，例如 --where '成果名称 包含 水稻'。"));
+    SearchTexts texts{m.captured(1), m.captured(2), m.captured(3)};
+    if (!ListSearch::operatorNames().contains(texts.op))
+        throw AppError(
+            QStringLiteral("--where 的条件“%1”不是 等于、包含、大于、大于等于、小于、小于等于 之一。")
+                .arg(texts.op));
+    const QVector<ListSearch::Column> run = ListSearch::descriptiveRun(*dm.aq1);
+    const auto column = std::find_if(run.cbegin(), run.cend(), [&](const ListSearch::Column &c) {
+        return c.name.compare(texts.column, Qt::CaseInsensitive) == 0;
+    });
+    if (column == run.cend())
+        throw AppError(QStringLiteral("--where 的字段“%1”不是成果列表中的字段。").arg(texts.column));
+    texts.column = column->name;
+    dm.SearchSql =
+        dm.BaseSql + QStringLiteral(" and ") + ListSearch::condition(*column, texts.op, texts.value);
+    dm.OpenListQuery(dm.SearchSql);
+    return texts;
 }
 
 } // namespace cli

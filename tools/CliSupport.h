@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class TJ_dm1;
+
 // What every command of cjt shares: the parsed command line and the one-line answers.
 namespace cli {
 
@@ -23,5 +25,21 @@ void refuseUnknownOptions(const Arguments &a, const QStringList &known);
 void expectPositional(const Arguments &a, int count, const QString &usage);
 
 void say(const QString &line); // one line on stdout
+
+// The search of the main window as three texts (field, operator, value), as --where gives it.
+struct SearchTexts
+{
+    QString column;
+    QString op;
+    QString value;
+    bool isFilled() const { return !column.isEmpty() && !op.isEmpty() && !value.isEmpty(); }
+};
+
+// The list a command works on, opened in the data module's list query aq1 as the main window would
+// show it: the achievements of the working year (--year, by default the current year) outside the
+// recycle bin, narrowed by --where 'COLUMN OP VALUE' (OP one of 等于 包含 大于 大于等于 小于 小于等于) as a
+// search in the main window narrows it. Sets WorkingDate, BaseSql and SearchSql. Throws AppError for a
+// year or condition it cannot read. Returns the search's texts (empty without --where).
+SearchTexts openYearList(TJ_dm1 &dm, const Arguments &a);
 
 } // namespace cli

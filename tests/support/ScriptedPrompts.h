@@ -39,6 +39,11 @@ public:
         log << QStringLiteral("confirm: ") + text;
         return confirmAnswers.isEmpty() ? false : confirmAnswers.takeFirst();
     }
+    bool informationOkCancel(const QString &text) override
+    {
+        log << QStringLiteral("okcancel: ") + text;
+        return confirmAnswers.isEmpty() ? false : confirmAnswers.takeFirst();
+    }
     void beep() override { log << QStringLiteral("beep"); }
     std::optional<QDate> pickDate(const QDate &initial) override
     {
