@@ -334,7 +334,7 @@ QVariant Dataset::storageValue(int field, const QVariant &v) const
     case FieldKind::Boolean: {
         if (v.typeId() == QMetaType::QString) {
             const QString s = v.toString().trimmed();
-            return QVariant(qint64(s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || s == QLatin1String("是") ||
+            return QVariant(qint64(s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || s == QStringLiteral("是") ||
                                    s.toLongLong() != 0));
         }
         return QVariant(qint64(v.toBool() ? 1 : 0));

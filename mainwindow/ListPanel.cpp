@@ -334,7 +334,7 @@ int ListPanel::initialWidth(int column) const
     for (int row = 0; row < sample; ++row)
         content =
             qMax(content, metrics.horizontalAdvance(m_model->data(m_model->index(row, column)).toString()));
-    const bool isName = m_model->fieldNameOf(column) == QLatin1String("成果名称");
+    const bool isName = m_model->fieldNameOf(column) == QStringLiteral("成果名称");
     width = qMax(qMin(width, 220), content + 16);
     return qBound(56, width, isName ? 340 : 220);
 }

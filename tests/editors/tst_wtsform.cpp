@@ -257,7 +257,7 @@ void TestWtsForm::datesByPosition()
     l.f.prompts.dateAnswers << QDate(2005, 3, 1);
     QTest::mouseClick(l.form->control<QToolButton>(button), Qt::LeftButton);
     QCOMPARE(wts.date(position), QDate(2005, 3, 1));
-    if (column == QLatin1String("委托日期")) {
+    if (column == QStringLiteral("委托日期")) {
         QCOMPARE(l.control<QLineEdit>("wtrqDBEdt1")->text(), QStringLiteral("2005/3/1"));
         QCOMPARE(l.control<QLineEdit>("wtrqDBEdt2")->text(), QStringLiteral("2005/3/1"));
     }
