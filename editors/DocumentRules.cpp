@@ -2,9 +2,8 @@
 
 #include "app/AppError.h"
 #include "app/J_dmA.h"
+#include "app/RowCopy.h"
 #include "app/Statement.h"
-
-#include <sqlite3.h>
 
 namespace DocumentRules {
 
@@ -138,24 +137,16 @@ void copyField(const Dataset &from, const QString &fromField, Dataset &to, const
 QList<QPair<Table *, qint64>> copyListRows(TJ_dm1 &dm, const Table &from, Table &to,
                                            const QStringList &fromColumns, const QStringList &toColumns)
 {
-    QList<QPair<Table *, qint64>> copied;
-    sqlite3 *db = dm.ac1->handle();
     const QString id = dm.at_common->text(QStringLiteral("ID"));
-    Statement source(db, QStringLiteral("select ") + fromColumns.join(QLatin1Char(',')) + QStringLiteral(" from ") +
-                             from.tableName() + QStringLiteral(" where ID=? order by rowid"));
-    source.bind(1, id);
-    QStringList marks(toColumns.size() + 1, QStringLiteral("?"));
-    Statement insert(db, QStringLiteral("insert into ") + to.tableName() + QStringLiteral(" (ID,") +
-                             toColumns.join(QLatin1Char(',')) + QStringLiteral(") values (") +
-                             marks.join(QLatin1Char(',')) + QStringLiteral(")"));
-    while (source.step()) {
-        insert.reset();
-        insert.bind(1, id);
-        for (int c = 0; c < fromColumns.size(); ++c)
-            insert.bind(c + 2, source.value(c));
-        insert.step();
-        copied.append({&to, sqlite3_last_insert_rowid(db)});
-    }
+    RowCopy copy(dm.ac1->handle(), to.tableName(), QStringList{QStringLiteral("ID")} + toColumns,
+                 QStringLiteral("select ?,") + RowCopy::joined(fromColumns) + QStringLiteral(" from ") +
+                     from.tableName() + QStringLiteral(" where ID=? order by rowid"),
+                 true);
+    QList<qint64> rowids;
+    copy.run({id, id}, &rowids);
+    QList<QPair<Table *, qint64>> copied;
+    for (qint64 rowid : std::as_const(rowids))
+        copied.append({&to, rowid});
     return copied;
 }
 
@@ -219,7 +210,8 @@ QList<QPair<Table *, qint64>> prefillReview(TJ_dm1 &dm)
     copyField(common, QStringLiteral("成果名称"), hsb, QStringLiteral("成果名称"));
     copyField(common, QStringLiteral("组织鉴定单位名称"), hsb, QStringLiteral("组织鉴定单位"));
     Transaction tx(dm.ac1->handle());
-    auto copied = copyListRows(dm, *dm.at_sqb_wcdw, *dm.at_hsb_wcdw, names("序号 单位名称"), names("序号 单位名称"));
+    auto copied =
+        copyListRows(dm, *dm.at_sqb_wcdw, *dm.at_hsb_wcdw, names("序号 单位名称"), names("序号 单位名称"));
     tx.commit();
     dm.at_hsb_wcdw->refresh();
     return copied;

@@ -24,7 +24,8 @@ Arguments parse(const QStringList &args)
             if (eq >= 0) {
                 value = name.mid(eq + 1);
                 name = name.left(eq);
-            } else if (name == QLatin1String("help")) {
+            } else if (name == QLatin1String("help") || name == QLatin1String("yes") ||
+                       name == QLatin1String("dry-run")) { // switches without a value
                 value = QStringLiteral("1");
             } else if (i + 1 < args.size()) {
                 value = args.at(++i);

@@ -9,3 +9,6 @@
 int runCodeLists(const cli::Arguments &a);
 // cjt doc: the six Word documents without a window (tools/cjt_doc.cpp).
 int runDoc(const cli::Arguments &a);
+// cjt export / cjt import: packages to and from folders and data disks (tools/cjt_exchange.cpp).
+int runExport(const cli::Arguments &a);
+int runImport(const cli::Arguments &a);

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <QVariant>
 #include <algorithm>
@@ -147,6 +148,18 @@ QString iso(const QDate &d)
     return d.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
+// 2 → 二, 12 → 十二, 35 → 三十五, for the phases of a repeated name.
+QString chineseNumber(int n)
+{
+    static const QString digits = QStringLiteral("零一二三四五六七八九");
+    if (n < 10)
+        return digits.at(n);
+    if (n < 100)
+        return (n >= 20 ? QString(digits.at(n / 10)) : QString()) + QStringLiteral("十") +
+               (n % 10 ? QString(digits.at(n % 10)) : QString());
+    return QString::number(n);
+}
+
 } // namespace
 
 Summary fill(sqlite3 *db, const Options &options)
@@ -187,6 +200,14 @@ Summary fill(sqlite3 *db, const Options &options)
             hosted[st2.text(0).toInt()] = st2.int64(1);
             entrusted[st2.text(0).toInt()] = st2.int64(2);
         }
+    }
+
+    QSet<QString> usedNames; // those already stored too
+    QHash<QString, int> lastPhase;
+    {
+        Statement st(db, QStringLiteral("select 成果名称 from Common"));
+        while (st.step())
+            usedNames.insert(st.text(0));
     }
 
     Summary summary;
@@ -260,7 +281,15 @@ Summary fill(sqlite3 *db, const Options &options)
     for (int i = 0; i < options.achievements; ++i) {
         const int year = firstYear + i % years;
         const QString id = g.id();
-        const QString name = g.pickText(objects) + g.pickText(methods) + g.pickText(endings);
+        // Names are unique, as the exchange expects of an office's register: a repeated one becomes a
+        // later phase of the same work.
+        const QString base = g.pickText(objects) + g.pickText(methods) + g.pickText(endings);
+        QString name = base;
+        for (int phase = std::max(2, lastPhase.value(base) + 1); usedNames.contains(name); ++phase) {
+            name = base + QStringLiteral("（") + chineseNumber(phase) + QStringLiteral("期）");
+            lastPhase[base] = phase;
+        }
+        usedNames.insert(name);
         const QDate start = g.dateIn(year - g.between(1, 4));
         // Research ends early enough for the paperwork that follows it (application, certificate, letter,
         // up to about eight months later) to fall in the year the achievement is registered.
