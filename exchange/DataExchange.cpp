@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStorageInfo>
 #include <sqlite3.h>
 
@@ -85,7 +86,11 @@ QString DataExchange::stagingFolder() const
 
 void DataExchange::setTargetDir(const QString &folder)
 {
-    TargetDir = withSlash(QDir::fromNativeSeparators(folder));
+    // A drive written the Windows way ("A:\\") is built with "/" like every other path.
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:\\\\"));
+    TargetDir = withSlash(drive.match(folder).hasMatch()
+                              ? QString(folder).replace(QLatin1Char('\\'), QLatin1Char('/'))
+                              : folder);
 }
 
 bool DataExchange::targetIsDriveA() const
