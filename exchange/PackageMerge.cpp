@@ -12,10 +12,7 @@
 #include <QStringList>
 #include <sqlite3.h>
 
-#include <map>
-#include <memory>
 #include <set>
-#include <vector>
 
 namespace PackageMerge {
 
@@ -95,17 +92,6 @@ private:
     qint64 m_candidate = 1;
 };
 
-// Copies one table's rows of an achievement from the package, all columns but RecNo, by position.
-std::unique_ptr<RowCopy> tableCopy(sqlite3 *db, const QString &table, bool returningRowids = false)
-{
-    const QStringList columns = RowCopy::positionalColumns(db, table);
-    return std::make_unique<RowCopy>(db, QStringLiteral("main.") + table, columns,
-                                     QStringLiteral("select ") + RowCopy::joined(columns) +
-                                         QStringLiteral(" from pkg.") + table +
-                                         QStringLiteral(" where ID=? order by rowid"),
-                                     returningRowids);
-}
-
 } // namespace
 
 void checkRestoredDatabase(const QString &path, sqlite3 *live)
@@ -130,7 +116,8 @@ void checkRestoredDatabase(const QString &path, sqlite3 *live)
         throw AppError(refusal(QStringLiteral("导出包中的数据库已损坏（完整性检查没有通过）。")));
     restored.close();
 
-    // Rows go across column by column, so every table must be laid out as the live one is.
+    // Rows go across column by column, so every table must be laid out as the live one is; and each
+    // achievement comes once.
     Attached attached(live, path);
     for (const QString &table : achievementTables) {
         const QStringList ours = layout(live, QStringLiteral("main"), table);
@@ -141,6 +128,12 @@ void checkRestoredDatabase(const QString &path, sqlite3 *live)
             throw AppError(
                 refusal(QStringLiteral("导出包中的数据库的表 %1 与本机数据库的结构不同。").arg(table)));
     }
+    Statement repeated(
+        live,
+        QStringLiteral("select ID from pkg.Common group by trim(ID) collate nocase having count(*) > 1"));
+    if (repeated.step())
+        throw AppError(
+            refusal(QStringLiteral("导出包中的数据库有重复的成果ID：%1。").arg(textOf(repeated, 0))));
 }
 
 Attached::Attached(sqlite3 *live, const QString &path) : m_db(live)
@@ -182,164 +175,188 @@ std::optional<QString> duplicateName(sqlite3 *live, const QString &year)
     return std::nullopt;
 }
 
+namespace {
+
+// What the merge does with one achievement of the package.
+struct Planned
+{
+    qint64 packageRow = 0;
+    QString id;
+    qint64 serial = 0;        // the running number of a new achievement, 0 for one known here
+    bool application = false; // the application form and its lists are taken over
+    bool certificate = false; // the certificate and its lists are copied ...
+    bool replace = false;     // ... after the incomplete one here was removed
+    bool review = false;      // the review form and its lists are taken over
+    bool letter = false;      // the entrustment letter is taken over
+};
+
+// Copies the rows of one table that the plan marks, in the plan's order and then the package's, every
+// column but RecNo by position.
+void copyPlanned(sqlite3 *db, const QString &table, const QString &flag)
+{
+    const QStringList columns = RowCopy::positionalColumns(db, table);
+    RowCopy(db, QStringLiteral("main.") + table, columns,
+            QStringLiteral("select ") + RowCopy::joined(columns, QStringLiteral("t")) +
+                QStringLiteral(" from temp.merge_plan p cross join pkg.") + table +
+                QStringLiteral(" t on t.ID=p.ID collate nocase where p.") + flag +
+                QStringLiteral(" order by p.seq, t.rowid"))
+        .run();
+}
+
+} // namespace
+
 Counts merge(sqlite3 *db, const QString &year, const std::function<void(int, int)> &progress)
 {
     Counts counts;
     NumberSeries serial(db, QStringLiteral("select 流水号 from main.Common where 年度=?"), year);
-    NumberSeries hosted(
-        db,
-        QStringLiteral("select s.主持鉴定编号 from main.sqb s, main.Common c where c.ID=s.ID and c.年度=?"),
-        year);
-    NumberSeries entrusted(
-        db,
-        QStringLiteral("select s.委托鉴定编号 from main.sqb s, main.Common c where c.ID=s.ID and c.年度=?"),
-        year);
 
-    // A new achievement: every column of the package's row, the running number drawn here.
-    QStringList commonColumns = RowCopy::positionalColumns(db, QStringLiteral("Common"));
-    QStringList selected;
-    for (const QString &c : std::as_const(commonColumns))
-        selected << (c.compare(QStringLiteral("流水号"), Qt::CaseInsensitive) == 0 ? QStringLiteral("?1")
-                                                                                   : c);
-    RowCopy addAchievement(db, QStringLiteral("main.Common"), commonColumns,
-                           QStringLiteral("select ") + selected.join(QLatin1Char(',')) +
-                               QStringLiteral(" from pkg.Common where rowid=?2"));
-
-    std::map<QString, std::unique_ptr<RowCopy>> copies;
-    for (const QString &table : achievementTables.mid(1))
-        copies[table] = tableCopy(db, table, table == QLatin1String("sqb") || table == QLatin1String("jdzs"));
-    auto copy = [&](const QString &table, const QString &id, QList<qint64> *rowids = nullptr) {
-        return copies.at(table)->run({id}, rowids);
-    };
-
-    Statement liveAchievement(db, QStringLiteral("select 1 from main.Common where ID=?"));
-    auto has = [&](const QString &schema, const QString &table) {
-        return std::make_shared<Statement>(
-            db, QStringLiteral("select 1 from %1.%2 where ID=? limit 1").arg(schema, table));
-    };
-    const auto liveApplication = has(QStringLiteral("main"), QStringLiteral("sqb"));
-    const auto liveReview = has(QStringLiteral("main"), QStringLiteral("hsb"));
-    const auto liveLetter = has(QStringLiteral("main"), QStringLiteral("wts"));
-    const auto packageCertificate = has(QStringLiteral("pkg"), QStringLiteral("jdzs"));
-    auto exists = [](Statement &st, const QString &id) {
-        st.reset();
-        st.bind(1, id);
-        const bool found = st.step();
-        st.reset();
-        return found;
-    };
-    // The four entries after ID that make a certificate complete.
-    const QStringList certificateKeys = RowCopy::positionalColumns(db, QStringLiteral("jdzs")).mid(1, 4);
-    Statement liveCertificate(db, QStringLiteral("select ") + certificateKeys.join(QLatin1Char(',')) +
-                                      QStringLiteral(" from main.jdzs where ID=? order by rowid limit 1"));
-    std::vector<std::unique_ptr<Statement>> removeCertificate;
-    for (const char *table : {"jdzs", "jdzs_jdwyhmd", "jdzs_ren", "jdzs_wcdw"})
-        removeCertificate.push_back(std::make_unique<Statement>(
-            db, QStringLiteral("delete from main.%1 where ID=?").arg(QString::fromLatin1(table))));
-    Statement application(
-        db, QStringLiteral("select ID, 组织形式, 主持鉴定编号, 委托鉴定编号 from main.sqb where rowid=?"));
-    Statement setHosted(db, QStringLiteral("update main.sqb set 主持鉴定编号=? where rowid=?"));
-    Statement setEntrusted(db, QStringLiteral("update main.sqb set 委托鉴定编号=? where rowid=?"));
-    Statement certificateId(db, QStringLiteral("select ID from main.jdzs where rowid=?"));
-    Statement markAppraised(db, QStringLiteral("update main.Common set 是否鉴定=1 where ID=?"));
-    auto runWith = [](Statement &st, const QVariantList &values) {
-        st.reset();
-        for (int i = 0; i < values.size(); ++i)
-            st.bind(i + 1, values.at(i));
-        st.step();
-    };
-
+    // The plan: for each achievement of the year in the package, in its order, what the live side lacks.
+    // The four entries after ID make a certificate complete.
+    const QStringList keys = RowCopy::positionalColumns(db, QStringLiteral("jdzs")).mid(1, 4);
+    QStringList emptyKey;
+    for (const QString &k : keys)
+        emptyKey << QStringLiteral("coalesce(j.%1,'')=''").arg(k);
+    Statement candidates(
+        db, QStringLiteral("select p.rowid, p.ID,"
+                           " exists(select 1 from main.Common c where c.ID=trim(p.ID)),"
+                           " exists(select 1 from main.sqb s where s.ID=p.ID),"
+                           " (select %1 from main.jdzs j where j.ID=p.ID order by j.rowid limit 1),"
+                           " exists(select 1 from pkg.jdzs t where t.ID=p.ID),"
+                           " exists(select 1 from main.hsb h where h.ID=p.ID),"
+                           " exists(select 1 from main.wts w where w.ID=p.ID)"
+                           " from pkg.Common p where p.年度=? and coalesce(p.是否删除,0)=0 order by p.rowid")
+                .arg(emptyKey.join(QStringLiteral(" or "))));
+    candidates.bind(1, year);
     Statement total(db, QStringLiteral("select count(*) from pkg.Common"));
     total.step();
     const int rows = int(total.int64(0));
-    Statement incoming(db, QStringLiteral("select rowid, ID, 年度, 是否删除 from pkg.Common order by rowid"));
-    int done = 0;
-    while (incoming.step()) {
-        if (progress)
-            progress(++done, rows);
-        if (textOf(incoming, 2) != year || (!incoming.isNull(3) && incoming.int64(3) != 0))
-            continue;
-        const QString id = textOf(incoming, 1);
-        bool isNew = false;
-        if (!exists(liveAchievement, id.trimmed())) {
-            addAchievement.run({serial.next(), incoming.int64(0)});
-            isNew = true;
-            ++counts.added;
-        }
-        bool groupTaken = false;
-
-        // The application form, with the hosted or entrusted number of this installation's year.
-        if (!exists(*liveApplication, id)) {
-            QList<qint64> added;
-            copy(QStringLiteral("sqb"), id, &added);
-            for (qint64 rowid : std::as_const(added)) {
-                application.reset();
-                application.bind(1, rowid);
-                application.step();
-                const QString form = textOf(application, 1).trimmed();
-                if (form == QLatin1String("1")) {
-                    runWith(setHosted, {hosted.next(), rowid});
-                    entrusted.take(application, 3);
-                } else if (form == QLatin1String("2")) {
-                    runWith(setEntrusted, {entrusted.next(), rowid});
-                    hosted.take(application, 2);
-                } else {
-                    hosted.take(application, 2);
-                    entrusted.take(application, 3);
-                }
-                application.reset();
-            }
-            copy(QStringLiteral("sqb_ren"), id);
-            copy(QStringLiteral("sqb_wcdw"), id);
-            groupTaken = true;
-        }
-
+    total.reset(); // a statement left open would keep the plan's table from being dropped
+    QList<Planned> plan;
+    while (candidates.step()) {
+        Planned a;
+        a.packageRow = candidates.int64(0);
+        a.id = textOf(candidates, 1);
+        const bool isNew = candidates.int64(2) == 0;
+        if (isNew)
+            a.serial = serial.next();
+        a.application = candidates.int64(3) == 0;
         // The certificate: taken over when the live side has none or an incomplete one. An incomplete
-        // live certificate is replaced whole, lists included, and only by one the package carries.
-        liveCertificate.reset();
-        liveCertificate.bind(1, id);
-        const bool liveHasCertificate = liveCertificate.step();
-        bool incomplete = !liveHasCertificate;
-        for (int k = 0; liveHasCertificate && k < certificateKeys.size(); ++k)
-            incomplete = incomplete || textOf(liveCertificate, k).isEmpty();
-        liveCertificate.reset();
-        if (incomplete) {
-            if (!liveHasCertificate || exists(*packageCertificate, id)) {
-                for (const auto &remove : removeCertificate)
-                    runWith(*remove, {id});
-                QList<qint64> added;
-                copy(QStringLiteral("jdzs"), id, &added);
-                for (qint64 rowid : std::as_const(added)) {
-                    certificateId.reset();
-                    certificateId.bind(1, rowid);
-                    certificateId.step();
-                    const QString appraised = textOf(certificateId, 0).trimmed();
-                    certificateId.reset();
-                    runWith(markAppraised, {appraised});
-                }
-                copy(QStringLiteral("jdzs_jdwyhmd"), id);
-                copy(QStringLiteral("jdzs_ren"), id);
-                copy(QStringLiteral("jdzs_wcdw"), id);
-            }
-            groupTaken = true;
-        }
-
-        if (!exists(*liveReview, id)) {
-            copy(QStringLiteral("hsb"), id);
-            copy(QStringLiteral("hsb_hszj"), id);
-            copy(QStringLiteral("hsb_wcdw"), id);
-            groupTaken = true;
-        }
-        if (!exists(*liveLetter, id)) {
-            copy(QStringLiteral("wts"), id);
-            groupTaken = true;
-        }
-
-        if (!groupTaken)
-            ++counts.unchanged;
-        else if (!isNew)
+        // one is replaced whole, lists included, and only by one the package carries.
+        const bool liveCertificate = !candidates.isNull(4);
+        const bool takenOver = !liveCertificate || candidates.int64(4) != 0;
+        a.certificate = takenOver && (!liveCertificate || candidates.int64(5) != 0);
+        a.replace = a.certificate && liveCertificate;
+        a.review = candidates.int64(6) == 0;
+        a.letter = candidates.int64(7) == 0;
+        if (isNew)
+            ++counts.added;
+        else if (a.application || takenOver || a.review || a.letter)
             ++counts.updated;
+        else
+            ++counts.unchanged;
+        plan.append(a);
+        if (progress)
+            progress(int(plan.size()), rows);
     }
+
+    execSql(db,
+            QStringLiteral(
+                "create temp table merge_plan (seq INTEGER PRIMARY KEY, ID TEXT COLLATE NOCASE, "
+                "package_row INTEGER, serial INTEGER, application, certificate, replacing, review, letter)"));
+    {
+        Statement add(db, QStringLiteral("insert into temp.merge_plan values (?,?,?,?,?,?,?,?,?)"));
+        for (int i = 0; i < plan.size(); ++i) {
+            const Planned &a = plan.at(i);
+            add.reset();
+            const QVariantList values = {i,
+                                         a.id,
+                                         a.packageRow,
+                                         a.serial ? QVariant(a.serial) : QVariant(),
+                                         a.application,
+                                         a.certificate,
+                                         a.replace,
+                                         a.review,
+                                         a.letter};
+            for (int v = 0; v < values.size(); ++v)
+                add.bind(v + 1, values.at(v));
+            add.step();
+        }
+    }
+
+    // New achievements: every column of the package's row, with this installation's running number.
+    const QStringList commonColumns = RowCopy::positionalColumns(db, QStringLiteral("Common"));
+    QStringList selected;
+    for (const QString &c : commonColumns)
+        selected << (c.compare(QStringLiteral("流水号"), Qt::CaseInsensitive) == 0
+                         ? QStringLiteral("p.serial")
+                         : QStringLiteral("t.") + c);
+    RowCopy(db, QStringLiteral("main.Common"), commonColumns,
+            QStringLiteral("select ") + selected.join(QLatin1Char(',')) +
+                QStringLiteral(" from temp.merge_plan p cross join pkg.Common t on t.rowid=p.package_row "
+                               "where p.serial is not null order by p.seq"))
+        .run();
+
+    // Applications, with the hosted or entrusted number of this installation's year.
+    Statement lastApplication(db, QStringLiteral("select coalesce(max(rowid),0) from main.sqb"));
+    lastApplication.step();
+    const qint64 before = lastApplication.int64(0);
+    lastApplication.reset();
+    for (const char *table : {"sqb", "sqb_ren", "sqb_wcdw"})
+        copyPlanned(db, QString::fromLatin1(table), QStringLiteral("application"));
+    NumberSeries hosted(db,
+                        QStringLiteral("select s.主持鉴定编号 from main.sqb s, main.Common c where c.ID=s.ID "
+                                       "and c.年度=? and s.rowid<=") +
+                            QString::number(before),
+                        year);
+    NumberSeries entrusted(db,
+                           QStringLiteral("select s.委托鉴定编号 from main.sqb s, main.Common c where "
+                                          "c.ID=s.ID and c.年度=? and s.rowid<=") +
+                               QString::number(before),
+                           year);
+    {
+        Statement added(
+            db,
+            QStringLiteral("select rowid, 组织形式, 主持鉴定编号, 委托鉴定编号 from main.sqb where rowid>? "
+                           "order by rowid"));
+        added.bind(1, before);
+        Statement setHosted(db, QStringLiteral("update main.sqb set 主持鉴定编号=? where rowid=?"));
+        Statement setEntrusted(db, QStringLiteral("update main.sqb set 委托鉴定编号=? where rowid=?"));
+        auto set = [](Statement &st, qint64 number, qint64 rowid) {
+            st.reset();
+            st.bind(1, number);
+            st.bind(2, rowid);
+            st.step();
+        };
+        while (added.step()) {
+            const QString form = textOf(added, 1).trimmed();
+            if (form == QLatin1String("1")) {
+                set(setHosted, hosted.next(), added.int64(0));
+                entrusted.take(added, 3);
+            } else if (form == QLatin1String("2")) {
+                set(setEntrusted, entrusted.next(), added.int64(0));
+                hosted.take(added, 2);
+            } else {
+                hosted.take(added, 2);
+                entrusted.take(added, 3);
+            }
+        }
+    }
+
+    // Certificates: incomplete ones here go first; a certificate taken over marks its achievement appraised.
+    for (const char *table : {"jdzs", "jdzs_jdwyhmd", "jdzs_ren", "jdzs_wcdw"})
+        execSql(db, QStringLiteral(
+                        "delete from main.%1 where ID in (select ID from temp.merge_plan where replacing)")
+                        .arg(QString::fromLatin1(table)));
+    for (const char *table : {"jdzs", "jdzs_jdwyhmd", "jdzs_ren", "jdzs_wcdw"})
+        copyPlanned(db, QString::fromLatin1(table), QStringLiteral("certificate"));
+    execSql(db, QStringLiteral(
+                    "update main.Common set 是否鉴定=1 where ID in (select trim(t.ID) from temp.merge_plan p "
+                    "cross join pkg.jdzs t on t.ID=p.ID collate nocase where p.certificate)"));
+
+    for (const char *table : {"hsb", "hsb_hszj", "hsb_wcdw"})
+        copyPlanned(db, QString::fromLatin1(table), QStringLiteral("review"));
+    copyPlanned(db, QStringLiteral("wts"), QStringLiteral("letter"));
+    execSql(db, QStringLiteral("drop table temp.merge_plan"));
     return counts;
 }
 

@@ -316,6 +316,12 @@ void TestDataExchange::brokenPackagesChangeNothing()
     } else if (fault == QLatin1String("notable")) {
         writePackage(made.path(),
                      {{QStringLiteral("cljdgldb.mdb"), databaseWith(QStringLiteral("DROP TABLE hsb_hszj"))}});
+    } else if (fault == QLatin1String("twice")) {
+        writePackage(made.path(),
+                     {{QStringLiteral("cljdgldb.mdb"),
+                       databaseWith(QStringLiteral(
+                           "DROP INDEX Common_ID; insert into Common (ID, 年度, 流水号, "
+                           "成果名称) values ('X1', '2026', 1, '甲'), ('x1', '2026', 2, '乙')"))}});
     } else if (fault == QLatin1String("nodb")) {
         writePackage(made.path(), {{QStringLiteral("readme.txt"), QByteArray("hello")}});
     } else {
