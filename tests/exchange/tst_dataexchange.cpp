@@ -28,6 +28,7 @@ private slots:
     void exportToDisks();
     void importFromDisks();
     void importWithoutAPackageSaysWhereToPutIt();
+    void stagingFolderHoldsBothLayoutsAndIsReadInPlace();
 
 private:
     // A source installation: demo achievements of the year (a few in the recycle bin), some of 2025,
@@ -539,6 +540,32 @@ void TestDataExchange::importWithoutAPackageSaysWhereToPutIt()
     QCOMPARE(s.exchange->ImportData(), Outcome::NotImported);
     QVERIFY(
         s.prompts.log.last().startsWith(QStringLiteral("message: 对不起，请先将成鉴通数据文件拷贝到文件夹")));
+}
+
+void TestDataExchange::stagingFolderHoldsBothLayoutsAndIsReadInPlace()
+{
+    ExchangeFolder folder;
+    folder.fillDemo(150, 41); // two disks
+    const QString staging = folder.path() + QStringLiteral("InOut/");
+    {
+        ExchangeSession s(folder);
+        s.prompts.confirmAnswers << true;
+        QVERIFY(s.exchange->ExportData()); // to the default target, InOut itself
+    }
+    // The staged disk folders and, beside them, the folder package.
+    QCOMPARE(QDir(staging).entryList(QDir::Dirs | QDir::NoDotAndDotDot), (QStringList{"disk1", "disk2"}));
+    QCOMPARE(QDir(staging).entryList(QDir::Files),
+             (QStringList{"_cljdgldbbak.kbx", "cljdgldbbak1.kbx", "cljdgldbbak2.kbx", "disk.kbx"}));
+    QCOMPARE(fileBytes(staging + QStringLiteral("disk.kbx")), ExchangePackage::markerFile(2, 1));
+    const QMap<QString, QByteArray> staged = folderFiles(staging);
+
+    // Imported from InOut itself, the package is read where it is, not collected again.
+    ExchangeSession s(folder);
+    s.prompts.confirmAnswers << true;
+    QCOMPARE(s.exchange->ImportData(), Outcome::Merged);
+    QCOMPARE(s.exchange->counts().added, 0);
+    QVERIFY(folderFiles(staging) == staged);
+    QCOMPARE(QDir(staging).entryList(QDir::Dirs | QDir::NoDotAndDotDot), (QStringList{"disk1", "disk2"}));
 }
 
 QTEST_GUILESS_MAIN(TestDataExchange)
