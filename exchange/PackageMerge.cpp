@@ -192,7 +192,7 @@ struct Planned
 
 // Copies the rows of one table that the plan marks, in the plan's order and then the package's, every
 // column but RecNo by position.
-void copyPlanned(sqlite3 *db, const QString &table, const QString &flag)
+void CopyImportedRows(sqlite3 *db, const QString &table, const QString &flag)
 {
     const QStringList columns = RowCopy::positionalColumns(db, table);
     RowCopy(db, QStringLiteral("main.") + table, columns,
@@ -302,7 +302,7 @@ Counts merge(sqlite3 *db, const QString &year, const std::function<void(int, int
     const qint64 before = lastApplication.int64(0);
     lastApplication.reset();
     for (const char *table : {"sqb", "sqb_ren", "sqb_wcdw"})
-        copyPlanned(db, QString::fromLatin1(table), QStringLiteral("application"));
+        CopyImportedRows(db, QString::fromLatin1(table), QStringLiteral("application"));
     NumberSeries hosted(db,
                         QStringLiteral("select s.主持鉴定编号 from main.sqb s, main.Common c where c.ID=s.ID "
                                        "and c.年度=? and s.rowid<=") +
@@ -348,14 +348,14 @@ Counts merge(sqlite3 *db, const QString &year, const std::function<void(int, int
                         "delete from main.%1 where ID in (select ID from temp.merge_plan where replacing)")
                         .arg(QString::fromLatin1(table)));
     for (const char *table : {"jdzs", "jdzs_jdwyhmd", "jdzs_ren", "jdzs_wcdw"})
-        copyPlanned(db, QString::fromLatin1(table), QStringLiteral("certificate"));
+        CopyImportedRows(db, QString::fromLatin1(table), QStringLiteral("certificate"));
     execSql(db, QStringLiteral(
                     "update main.Common set 是否鉴定=1 where ID in (select trim(t.ID) from temp.merge_plan p "
                     "cross join pkg.jdzs t on t.ID=p.ID collate nocase where p.certificate)"));
 
     for (const char *table : {"hsb", "hsb_hszj", "hsb_wcdw"})
-        copyPlanned(db, QString::fromLatin1(table), QStringLiteral("review"));
-    copyPlanned(db, QStringLiteral("wts"), QStringLiteral("letter"));
+        CopyImportedRows(db, QString::fromLatin1(table), QStringLiteral("review"));
+    CopyImportedRows(db, QStringLiteral("wts"), QStringLiteral("letter"));
     execSql(db, QStringLiteral("drop table temp.merge_plan"));
     return counts;
 }
