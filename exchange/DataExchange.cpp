@@ -15,6 +15,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStorageInfo>
@@ -111,6 +112,24 @@ void DataExchange::resetFolder(const QString &path) const
 // --- export -------------------------------------------------------------------------------------------
 
 bool DataExchange::ExportData()
+{
+    const QString temp = programFolder() + QStringLiteral("temp");
+    try {
+        return exportPackage();
+    } catch (...) {
+        // A package made half way is of no use and must not be imported: the scratch and staging
+        // folders are emptied.
+        m_display->busy(false);
+        m_display->progress(0, 0);
+        TJ_dm1::DeleteFolderTree(temp);
+        TJ_dm1::DeleteFolderTree(stagingFolder());
+        QDir().mkpath(temp);
+        QDir().mkpath(stagingFolder());
+        throw;
+    }
+}
+
+bool DataExchange::exportPackage()
 {
     const QString exportFile = programFolder() + DatabaseFile::exportPath();
     const QString temp = programFolder() + QStringLiteral("temp");
@@ -231,8 +250,12 @@ bool DataExchange::WriteDataDisks(int disks)
     if (written) {
         m_display->busy(true);
         if (!toDriveA) {
-            // A folder package: every file side by side, the marker numbered 1.
+            // A folder package: every file side by side, the marker numbered 1. A package that could not
+            // be written whole is taken away again, so no one takes part of one for the whole.
             written = QDir().mkpath(TargetDir);
+            QStringList made = {ExchangePackage::markerFileName(), ExchangePackage::controlFileName()};
+            for (int n = 1; n <= disks; ++n)
+                made << ExchangePackage::pieceFileName(n);
             for (int n = 1; written && n <= disks; ++n) {
                 m_display->status(QStringLiteral("正在复制") + QString::number(n) +
                                   QStringLiteral("号数据盘"));
@@ -249,6 +272,9 @@ bool DataExchange::WriteDataDisks(int disks)
                 if (written)
                     m_display->status(QString());
             }
+            if (!written && TargetDir != stagingFolder() + QLatin1Char('/'))
+                for (const QString &name : std::as_const(made))
+                    QFile::remove(TargetDir + name);
         } else {
             QString prefix;
             for (int n = 1; written && n <= disks; ++n) {

@@ -79,6 +79,7 @@ public:
     static QString reportText(const PackageMerge::Counts &counts);
 
 private:
+    bool exportPackage();
     bool writeDisk(int disk, int disks, const QString &root);
     void resetFolder(const QString &path) const;
     QString restoredDatabasePath() const;

@@ -2,6 +2,7 @@
 // rules, and every broken package refused with the live database left byte for byte as it was.
 
 #include "ExchangeFixture.h"
+#include "app/AppError.h"
 #include "app/Connection.h"
 #include "app/ConnectionString.h"
 #include "app/DatabaseBackup.h"
@@ -29,6 +30,7 @@ private slots:
     void importFromDisks();
     void importWithoutAPackageSaysWhereToPutIt();
     void stagingFolderHoldsBothLayoutsAndIsReadInPlace();
+    void exportFailuresLeaveNothingHalfMade();
 
 private:
     // A source installation: demo achievements of the year (a few in the recycle bin), some of 2025,
@@ -566,6 +568,40 @@ void TestDataExchange::stagingFolderHoldsBothLayoutsAndIsReadInPlace()
     QCOMPARE(s.exchange->counts().added, 0);
     QVERIFY(folderFiles(staging) == staged);
     QCOMPARE(QDir(staging).entryList(QDir::Dirs | QDir::NoDotAndDotDot), (QStringList{"disk1", "disk2"}));
+}
+
+void TestDataExchange::exportFailuresLeaveNothingHalfMade()
+{
+    ExchangeFolder folder;
+    folder.fillDemo(150, 42); // two disks
+    const QByteArray before = folder.liveBytes();
+    auto entries = [](const QString &path) {
+        return QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    };
+    {
+        // A disk too full for the package: the run stops with the reason, nothing half-made stays.
+        ExchangeSession s(folder);
+        s.prompts.confirmAnswers << true;
+        try {
+            FileSizeLimit limit(512 * 1024);
+            s.exchange->ExportData();
+            QFAIL("an export that cannot be written must stop");
+        } catch (const AppError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("磁盘")), qPrintable(e.message()));
+        }
+        QVERIFY(folder.liveBytes() == before);
+        QCOMPARE(entries(folder.path() + QStringLiteral("temp")), QStringList());
+        QCOMPARE(entries(folder.path() + QStringLiteral("InOut")), QStringList());
+    }
+    // A target folder that takes the first files but not the second piece keeps none of them.
+    QTemporaryDir target;
+    QDir(target.path()).mkdir(QStringLiteral("cljdgldbbak2.kbx"));
+    ExchangeSession s(folder);
+    s.exchange->setTargetDir(target.path());
+    s.prompts.confirmAnswers << true;
+    QVERIFY(!s.exchange->ExportData());
+    QCOMPARE(s.prompts.log.last(), QStringLiteral("message: 数据写入未正常完成"));
+    QCOMPARE(entries(target.path()), QStringList{QStringLiteral("cljdgldbbak2.kbx")});
 }
 
 QTEST_GUILESS_MAIN(TestDataExchange)
