@@ -116,6 +116,13 @@ const Command commands[] = {
      "  cjt codelists export 目录 | cjt codelists import 目录 [--program-folder 目录]\n"
      "      把 data/cljdgldb.mdb 的代码表写成 CSV 文件，或检查目录中的 CSV 文件后整表替换（一个事务）。\n"},
     {"doc", runDoc, "  cjt doc sqb|jdzs|hsb|wts --id ID [--expert N] --out 文件.docx\n  cjt doc zcjdxmb|wtjdxmb [--year 年度] --out 文件.docx\n      不打开窗口生成Word文档：申请表、证书、函审表（第N位专家）、委托书，或年度的主持、委托鉴定项目登记表。\n"},
+    {"stats", runStats,
+     "  cjt stats --field 字段 [--year 年度] [--where '字段 条件 内容'] [--pdf 文件] [--png 文件]\n"
+     "      按字段统计年度（或检索结果）的成果，写入统计表 tongji，逐行输出\n"
+     "      统计内容、统计结果、百分比和合计；可另存统计报表（PDF）和统计图（PNG）。\n"},
+    {"compact", runCompact,
+     "  cjt compact [--program-folder 目录]\n"
+     "      先把 data/cljdgldb.mdb 备份到 data/backup/，再压缩它。\n"},
 };
 
 void printUsage(std::FILE *to)
@@ -129,7 +136,7 @@ void printUsage(std::FILE *to)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
     try {
         const cli::Arguments a = cli::parse(QCoreApplication::arguments());
         if (a.command.isEmpty() || a.command == QLatin1String("help") || a.options.contains(QStringLiteral("help"))) {
