@@ -26,7 +26,8 @@ QFont reportFont(double points, bool bold = false)
 
 const QColor ink(0x1A, 0x1A, 0x1A);
 const QColor rule(0x33, 0x33, 0x33);
-const QColor stripe(0xF1, 0xF4, 0xF9);
+const QColor stripe(0xF3, 0xF5, 0xF9);
+const QColor headerShade(0xE4, 0xEA, 0xF3);
 
 } // namespace
 
@@ -95,8 +96,9 @@ int StatisticsReport::paint(QPagedPaintDevice &device) const
 
     auto header = [&] {
         const Cells c = cellsAt(column, pageTop, headerHeight);
-        p.setPen(rulePen);
         const double x = column * columnWidth;
+        p.fillRect(QRectF(x, pageTop, columnWidth, headerHeight), headerShade);
+        p.setPen(rulePen);
         p.drawLine(QPointF(x, pageTop), QPointF(x + columnWidth, pageTop));
         p.drawLine(QPointF(x, pageTop + headerHeight), QPointF(x + columnWidth, pageTop + headerHeight));
         p.setFont(headerFont);
