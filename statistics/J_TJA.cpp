@@ -220,7 +220,7 @@ TJ_TJAForm::TJ_TJAForm(TJ_dm1 *dm, const StatisticsCount::SearchTexts &search, Q
     connect(m_button4, &QPushButton::clicked, this, &TJ_TJAForm::Button4Click);
     connect(m_buttonPdf, &QPushButton::clicked, this, &TJ_TJAForm::choosePdf);
     connect(m_buttonPng, &QPushButton::clicked, this, &TJ_TJAForm::choosePng);
-    connect(m_dm->attj, &Dataset::currentChanged, this, &TJ_TJAForm::followTable);
+    connect(m_dm->dstj, &DataSource::dataChanged, this, &TJ_TJAForm::followTable);
     connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex &index) {
         if (m_dm->attj->isActive() && m_dm->attj->recNo() != index.row() + 1)
             m_dm->attj->moveTo(index.row() + 1);
@@ -270,7 +270,8 @@ StatisticsReport TJ_TJAForm::report() const
 
 void TJ_TJAForm::attachResult(bool attached)
 {
-    m_navigator->setDataset(attached && m_dm->attj->isActive() ? m_dm->attj : nullptr);
+    // The navigator and the grid show dstj, the data source of attj.
+    m_navigator->setDataset(attached && m_dm->attj->isActive() ? m_dm->dstj->dataset() : nullptr);
     m_model->setResult(attached ? &m_result : nullptr);
     m_chart->setChart(m_chartTitle, attached ? &m_result : nullptr);
     if (attached)
