@@ -14,10 +14,14 @@
 #include "editors/J_common.h"
 #include "pickers/J_WorkDate.h"
 #include "pickers/WorkingYear.h"
+#include "statistics/Compaction.h"
+#include "statistics/J_TJA.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -108,6 +112,16 @@ TJ_MainAForm::TJ_MainAForm(TJ_dm1 *dm, QWidget *parent)
     }
 
     connect(action(QStringLiteral("SetYear")), &QAction::triggered, this, &TJ_MainAForm::setYear);
+    connect(action(QStringLiteral("CompactDB")), &QAction::triggered, this,
+            [this] { Compaction::CompactDBExecute(*m_dm); });
+    action(QStringLiteral("CompactDB"))->setEnabled(true);
+    connect(action(QStringLiteral("Data_tj")), &QAction::triggered, this, [this] {
+        TJ_TJAForm::Data_tjExecute(m_dm,
+                                   {m_list->searchColumnBox()->currentText(),
+                                    m_list->operatorBox()->currentText(), m_list->valueEdit()->text()},
+                                   this);
+    });
+    action(QStringLiteral("Data_tj"))->setEnabled(true);
     connect(action(QStringLiteral("Act_add")), &QAction::triggered, this,
             [this] { TJ_CommonForm::addAchievement(m_dm, this); });
     connect(action(QStringLiteral("Act_Edit")), &QAction::triggered, this,

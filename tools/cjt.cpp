@@ -123,6 +123,13 @@ const Command commands[] = {
      "  cjt import --from 目录 | --disks 目录 [--year 年度] [--yes] [--dry-run]\n"
      "      从文件夹或数据盘导入导出包并合并到本机数据库；--dry-run 只检查并报告将导入的数目，不做改动。\n"
      "      成功退出状态为 0，成果名称查重拒绝为 2，其他失败为 1。\n"},
+    {"stats", runStats,
+     "  cjt stats --field 字段 [--year 年度] [--where '字段 条件 内容'] [--pdf 文件] [--png 文件]\n"
+     "      按字段统计年度（或检索结果）的成果，写入统计表 tongji，逐行输出\n"
+     "      统计内容、统计结果、百分比和合计；可另存统计报表（PDF）和统计图（PNG）。\n"},
+    {"compact", runCompact,
+     "  cjt compact [--program-folder 目录]\n"
+     "      先把 data/cljdgldb.mdb 备份到 data/backup/，再压缩它。\n"},
 };
 
 void printUsage(std::FILE *to)
@@ -136,7 +143,7 @@ void printUsage(std::FILE *to)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
     try {
         const cli::Arguments a = cli::parse(QCoreApplication::arguments());
         if (a.command.isEmpty() || a.command == QLatin1String("help") || a.options.contains(QStringLiteral("help"))) {

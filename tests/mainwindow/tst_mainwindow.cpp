@@ -132,13 +132,14 @@ void TestMainWindow::laterFunctionsWaitForTheirHandlers()
 {
     ListFixture f;
     TJ_MainAForm w(f.dm.get());
-    for (const char *name : {"CompactDB", "DataIn1", "DataOut1", "Data_tj"}) {
+    for (const char *name : {"DataIn1", "DataOut1"}) {
         QAction *a = w.action(QString::fromLatin1(name));
         QVERIFY2(a, name);
         QVERIFY2(!a->isEnabled(), name);
     }
-    for (const char *name : {"SetYear", "Quit", "Act_add", "Act_Edit", "Act_Del", "Act_recycle", "HelpSys",
-                             "HelpAbout1", "sbPrint", "sqbPrint", "jdzsPrint", "hsbPrint"})
+    for (const char *name :
+         {"SetYear", "Quit", "Act_add", "Act_Edit", "Act_Del", "Act_recycle", "HelpSys", "HelpAbout1",
+          "sbPrint", "sqbPrint", "jdzsPrint", "hsbPrint", "CompactDB", "Data_tj"})
         QVERIFY2(w.action(QString::fromLatin1(name))->isEnabled(), name);
     // A Word entry reaches its document: the current achievement has no application yet.
     w.action(QStringLiteral("sqbPrint"))->trigger();

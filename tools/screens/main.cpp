@@ -83,7 +83,8 @@ int main(int argc, char *argv[])
 
     // Every subsystem's scenes, in the order they are taken.
     const std::vector<std::function<std::vector<Scene>()>> table = {
-        mainWindowScenes, pickerScenes, aboutScenes, listScenes, applicationAndCertificateScenes, hsbWtsScenes};
+        mainWindowScenes, pickerScenes,    aboutScenes, listScenes, applicationAndCertificateScenes,
+        hsbWtsScenes,     statisticsScenes};
     int taken = 0;
     for (const auto &scenesOf : table)
         for (const Scene &scene : scenesOf())
