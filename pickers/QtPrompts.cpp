@@ -117,7 +117,10 @@ bool QtPrompts::selectReviewExpert(Dataset &experts)
 
 std::optional<QString> QtPrompts::chooseFolder(const QString &caption, const QString &start)
 {
-    const QString folder = QFileDialog::getExistingDirectory(m_parent, caption, start);
+    std::unique_ptr<QFileDialog> dialog(FolderDialog::create(m_parent, caption, start, m_offeredFolder));
+    if (dialog->exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QString folder = FolderDialog::selectedFolder(*dialog);
     if (folder.isEmpty())
         return std::nullopt;
     return folder;

@@ -132,13 +132,14 @@ void TestMainWindow::laterFunctionsWaitForTheirHandlers()
 {
     ListFixture f;
     TJ_MainAForm w(f.dm.get());
-    for (const char *name : {"CompactDB", "DataIn1", "DataOut1", "Data_tj"}) {
+    for (const char *name : {"CompactDB", "Data_tj"}) {
         QAction *a = w.action(QString::fromLatin1(name));
         QVERIFY2(a, name);
         QVERIFY2(!a->isEnabled(), name);
     }
-    for (const char *name : {"SetYear", "Quit", "Act_add", "Act_Edit", "Act_Del", "Act_recycle", "HelpSys",
-                             "HelpAbout1", "sbPrint", "sqbPrint", "jdzsPrint", "hsbPrint"})
+    for (const char *name :
+         {"SetYear", "Quit", "Act_add", "Act_Edit", "Act_Del", "Act_recycle", "HelpSys", "HelpAbout1",
+          "sbPrint", "sqbPrint", "jdzsPrint", "hsbPrint", "DataIn1", "DataOut1"})
         QVERIFY2(w.action(QString::fromLatin1(name))->isEnabled(), name);
     // A Word entry reaches its document: the current achievement has no application yet.
     w.action(QStringLiteral("sqbPrint"))->trigger();
@@ -152,6 +153,8 @@ void TestMainWindow::laterFunctionsWaitForTheirHandlers()
     QAction *menuEntry = menuNamed(w, QStringLiteral("数据传递"))->actions().first();
     QAction *button = w.findChild<QToolBar *>()->actions().at(5);
     QCOMPARE(button->text(), QStringLiteral("导入"));
+    disconnect(in, &QAction::triggered, &w, nullptr); // count the triggers instead of opening the window
+    in->setEnabled(false);
     QVERIFY(!menuEntry->isEnabled() && !button->isEnabled());
     int imports = 0;
     connect(in, &QAction::triggered, this, [&] { ++imports; });
