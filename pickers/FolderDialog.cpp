@@ -35,7 +35,7 @@ protected:
         if (enabled.isValid() && !enabled.toBool())
             option->state &= ~QStyle::State_Enabled;
         const QUrl url = index.data(UrlRole).toUrl();
-        if (url.isLocalFile() && QDir::cleanPath(url.toLocalFile()) == m_path) {
+        if (!m_path.isEmpty() && url.isLocalFile() && QDir::cleanPath(url.toLocalFile()) == m_path) {
             option->text = m_label;
             option->icon = QApplication::style()->standardIcon(QStyle::SP_DriveFDIcon);
             option->features |= QStyleOptionViewItem::HasDecoration;
@@ -71,15 +71,14 @@ QFileDialog *create(QWidget *parent, const QString &caption, const QString &star
     if (auto *newFolder = dialog->findChild<QAction *>(QStringLiteral("qt_new_folder_action")))
         newFolder->setVisible(false);
 
-    if (!offered.path.isEmpty() && QFileInfo(offered.path).isDir()) {
-        const QUrl url = QUrl::fromLocalFile(QDir::cleanPath(offered.path));
-        QList<QUrl> places = dialog->sidebarUrls();
-        if (!places.contains(url))
-            places << url;
-        dialog->setSidebarUrls(places);
-        if (auto *sideBar = dialog->findChild<QListView *>(QStringLiteral("sidebar")))
-            sideBar->setItemDelegate(new SideBarDelegate(offered, sideBar));
-    }
+    // The side bar: the computer, the home folder and the offered folder. Qt keeps the side bar of its
+    // last dialog in the user's settings; it is set afresh so that an old drive A never stays in it.
+    QList<QUrl> places{QUrl(QStringLiteral("file:")), QUrl::fromLocalFile(QDir::homePath())};
+    if (!offered.path.isEmpty() && QFileInfo(offered.path).isDir())
+        places << QUrl::fromLocalFile(QDir::cleanPath(offered.path));
+    dialog->setSidebarUrls(places);
+    if (auto *sideBar = dialog->findChild<QListView *>(QStringLiteral("sidebar")))
+        sideBar->setItemDelegate(new SideBarDelegate(offered, sideBar));
     return dialog;
 }
 

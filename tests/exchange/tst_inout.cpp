@@ -37,6 +37,7 @@ class TestInOut : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void modeTexts_data();
     void modeTexts();
     void chosenFolder_data();
@@ -207,6 +208,12 @@ void searchInformation(ListPanel *list, TJ_dm1 &dm)
 }
 
 } // namespace
+
+// The folder dialog keeps its state in the user's settings: the tests keep theirs apart.
+void TestInOut::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
 
 void TestInOut::modeTexts_data()
 {
