@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class QMessageBox;
 class QWidget;
 class TJ_BrDateForm;
 class TJ_dm1;
@@ -27,6 +28,10 @@ public:
     void setDataModule(TJ_dm1 *dm) { m_dm = dm; }
     // The folder the folder dialog offers in its side bar under a name of its own (the exchange window
     // offers the drive-A folder as "软驱 (A:)" while it is open); an empty path offers none.
+    // The boxes of message, information and informationOkCancel as they are shown, made without showing
+    // them (the screenshot tool shows them where nothing may wait).
+    enum class Box { Message, Information, InformationOkCancel };
+    std::unique_ptr<QMessageBox> makeBox(Box kind, const QString &text) const;
     void setOfferedFolder(const FolderDialog::OfferedFolder &offered) { m_offeredFolder = offered; }
     const FolderDialog::OfferedFolder &offeredFolder() const { return m_offeredFolder; }
 

@@ -38,3 +38,4 @@ std::vector<Scene> aboutScenes();
 std::vector<Scene> listScenes();
 std::vector<Scene> applicationAndCertificateScenes();
 std::vector<Scene> hsbWtsScenes();
+std::vector<Scene> exchangeScenes();
