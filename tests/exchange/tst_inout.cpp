@@ -49,6 +49,7 @@ private slots:
     void exportWithAnEmptyListOpensNothing();
     void exportOfASearchResult();
     void importShowsTheWholeYearFromItsFirstRow();
+    void reconnectFailureAfterImportIsShown();
     void runStoppedByAnError_data();
     void runStoppedByAnError();
     void runShowsItsProgress();
@@ -487,6 +488,26 @@ void TestInOut::importShowsTheWholeYearFromItsFirstRow()
     QCOMPARE(f.dm->aq1->text(QStringLiteral("流水号")), QStringLiteral("7"));
 }
 
+// When the database cannot be opened again after the window closed, the engine's reason is shown once
+// and the list is closed instead of showing rows of a database that is not open.
+void TestInOut::reconnectFailureAfterImportIsShown()
+{
+    ExchangeFixture f;
+    TJ_MainAForm w(f.dm.get());
+    w.setExchangePlaces(f.places());
+    ListPanel *list = w.listPanel();
+    whenShown<TJ_InOutForm>([&](TJ_InOutForm *form) {
+        QVERIFY(QFile::rename(f.folder.databasePath(), f.folder.databasePath() + QStringLiteral(".away")));
+        form->Button2()->click();
+    });
+    w.action(QStringLiteral("DataIn1"))->trigger();
+    QCOMPARE(f.prompts.log,
+             QStringList{QStringLiteral("error: 数据库文件不存在：") + f.folder.databasePath()});
+    QVERIFY(!f.dm->aq1->isActive());
+    QCOMPARE(list->model()->rowCount(), 0);
+    QCOMPARE(list->statusBar()->panelText(ListStatusBar::RowCount), QStringLiteral("0"));
+}
+
 void TestInOut::runStoppedByAnError_data()
 {
     QTest::addColumn<QByteArray>("exportFile"); // "-": no file
@@ -593,12 +614,12 @@ void TestInOut::boxesAndFolderDialogStandOverTheWindow()
 
     QString dialogTitle, dialogStart, afterClick, target, description, boxText;
     bool newFolderShown = true;
-    QWidget *dialogParent = nullptr, *boxParent = nullptr, *form = nullptr;
+    bool shown = false, dialogOverWindow = false, boxOverWindow = false;
     whenShown<TJ_InOutForm>([&](TJ_InOutForm *window) {
-        form = window;
+        shown = true;
         whenShown<QFileDialog>([&](QFileDialog *dialog) {
             dialogTitle = dialog->windowTitle();
-            dialogParent = dialog->parentWidget();
+            dialogOverWindow = dialog->parentWidget() == window;
             dialogStart = dialog->directory().absolutePath();
             auto *newFolder = dialog->findChild<QToolButton *>(QStringLiteral("newFolderButton"));
             newFolderShown = newFolder && newFolder->isVisible();
@@ -617,7 +638,7 @@ void TestInOut::boxesAndFolderDialogStandOverTheWindow()
         description = window->Label2()->text();
         // Back to InOut, where nothing is staged: the import says so in a plain box.
         whenShown<QMessageBox>([&](QMessageBox *box) {
-            boxParent = box->parentWidget();
+            boxOverWindow = box->parentWidget() == window;
             boxText = box->text();
             box->button(QMessageBox::Ok)->click();
         });
@@ -625,18 +646,18 @@ void TestInOut::boxesAndFolderDialogStandOverTheWindow()
         window->Button1()->click();
     });
     w.action(QStringLiteral("DataIn1"))->trigger();
-    QVERIFY(form);
+    QVERIFY(shown);
     QCOMPARE(dialogTitle, QStringLiteral("选择目录"));
-    QCOMPARE(dialogParent, form);
+    QVERIFY(dialogOverWindow);
     QCOMPARE(dialogStart, folder.path() + QStringLiteral("InOut"));
     QVERIFY(!newFolderShown);
     QCOMPARE(afterClick, driveA.path());
     QCOMPARE(target, driveA.path() + QLatin1Char('/'));
     QCOMPARE(description, QStringLiteral("系统将从") + target + QStringLiteral("导入数据"));
-    QCOMPARE(boxParent, form);
+    QVERIFY(boxOverWindow);
     QCOMPARE(boxText, QStringLiteral("对不起，请先将成鉴通数据文件拷贝到文件夹") + folder.path() +
                           QStringLiteral("InOut下"));
-    QCOMPARE(prompts.parent(), &w);
+    QVERIFY(prompts.parent() == &w);
     QCOMPARE(prompts.offeredFolder().path, QString());
 }
 
