@@ -8,10 +8,13 @@
 #include "ListStatusBar.h"
 #include "about/Help.h"
 #include "about/J_About.h"
+#include "app/AppError.h"
 #include "app/J_dmA.h"
+#include "app/Prompts.h"
 #include "documents/WordActions.h"
 #include "editors/EditRules.h"
 #include "editors/J_common.h"
+#include "exchange/J_InOut.h"
 #include "pickers/J_WorkDate.h"
 #include "pickers/WorkingYear.h"
 #include "statistics/Compaction.h"
@@ -22,6 +25,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -51,8 +55,8 @@ const ActionEntry actionEntries[] = {
     {"Act_Del", "删除", "删除当前记录", Icons::Glyph::Delete, true},
     {"Act_recycle", "回收站", "显示已经删除的记录。", Icons::Glyph::Recycle, true},
     {"Act_Query1", "未鉴定科技成果", "显示有申请表无鉴定证书的项目。", Icons::Glyph::Unappraised, true},
-    {"DataIn1", "科技成果鉴定数据导入", nullptr, Icons::Glyph::Import, false},
-    {"DataOut1", "科技成果鉴定数据导出", nullptr, Icons::Glyph::Export, false},
+    {"DataIn1", "科技成果鉴定数据导入", nullptr, Icons::Glyph::Import, true},
+    {"DataOut1", "科技成果鉴定数据导出", nullptr, Icons::Glyph::Export, true},
     {"Data_tj", "数据统计", nullptr, Icons::Glyph::Statistics, false},
     {"HelpSys", "系统帮助", nullptr, Icons::Glyph::Help, true},
     {"HelpAbout1", "关于系统", "显示系统信息、版本号和版权等", Icons::Glyph::About, true},
@@ -133,6 +137,8 @@ TJ_MainAForm::TJ_MainAForm(TJ_dm1 *dm, QWidget *parent)
         auto execute = document.execute;
         connect(action(document.name), &QAction::triggered, this, [this, execute] { execute(*m_dm); });
     }
+    connect(action(QStringLiteral("DataIn1")), &QAction::triggered, this, &TJ_MainAForm::DataIn1Execute);
+    connect(action(QStringLiteral("DataOut1")), &QAction::triggered, this, &TJ_MainAForm::DataOut1Execute);
     connect(action(QStringLiteral("Quit")), &QAction::triggered, this, &QWidget::close);
     connect(action(QStringLiteral("HelpSys")), &QAction::triggered, this, &TJ_MainAForm::showHelp);
     connect(action(QStringLiteral("HelpAbout1")), &QAction::triggered, this, &TJ_MainAForm::showAbout);
@@ -292,4 +298,39 @@ void TJ_MainAForm::showAbout()
 {
     TJ_AboutForm about(m_dm->applicationTitle(), *m_dm->prompts(), AboutText::SystemFacts::current(), this);
     about.exec();
+}
+
+void TJ_MainAForm::DataOut1Execute()
+{
+    if (!m_dm->aq1->isActive() || m_dm->aq1->isEmpty())
+        return;
+    // The export reads the list as it stands (a search narrows it); the grid leaves it alone meanwhile.
+    m_list->setAttached(false);
+    const QString id = ListSearch::currentId(*m_dm->aq1);
+    {
+        TJ_InOutForm form(m_dm, m_exchangePlaces, this);
+        form.Label1()->setText(TJ_InOutForm::exportMode());
+        form.exec();
+    }
+    m_list->setAttached(true);
+    m_list->reload({id}); // the whole working year, on the achievement that was current
+}
+
+void TJ_MainAForm::DataIn1Execute()
+{
+    {
+        TJ_InOutForm form(m_dm, m_exchangePlaces, this);
+        form.Label1()->setText(TJ_InOutForm::importMode());
+        form.exec();
+    }
+    // The merge wrote past the data module's tables: they start afresh on a new connection.
+    try {
+        m_dm->DisconnectDatabase();
+        m_dm->ConnectDatabase();
+    } catch (const AppError &e) {
+        m_dm->aq1->close(); // a list of a database that is not open any more
+        m_dm->prompts()->error(e.message());
+        return;
+    }
+    m_list->reload();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exchange/DataExchange.h"
+
 #include <QMainWindow>
 
 class ListPanel;
@@ -41,6 +43,11 @@ public:
     void setYear();
     void showHelp();
     void showAbout();
+    // The handlers of DataOut1 and DataIn1: the exchange window in export or import mode, then the list
+    // of the whole working year again. The window's drive A is the system's unless a test sets another.
+    void DataOut1Execute();
+    void DataIn1Execute();
+    void setExchangePlaces(const ExchangePlaces &places) { m_exchangePlaces = places; }
 
 private:
     QAction *makeAction(const QString &name, const QString &caption, const QString &hint);
@@ -52,4 +59,5 @@ private:
     TJ_dm1 *m_dm;
     ListPanel *m_list;
     QMenu *m_ppm1;
+    ExchangePlaces m_exchangePlaces = ExchangePlaces::system();
 };

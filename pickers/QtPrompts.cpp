@@ -15,11 +15,12 @@
 namespace {
 
 // A message box with Chinese buttons, whether or not Qt's own translations are installed.
-QMessageBox::StandardButton showBox(QWidget *parent, QMessageBox::Icon icon, const QString &caption,
-                                    const QString &text, QMessageBox::StandardButtons buttons,
-                                    QMessageBox::StandardButton defaultButton)
+std::unique_ptr<QMessageBox> buildBox(QWidget *parent, QMessageBox::Icon icon, const QString &caption,
+                                      const QString &text, QMessageBox::StandardButtons buttons,
+                                      QMessageBox::StandardButton defaultButton)
 {
-    QMessageBox box(icon, caption, text, buttons, parent);
+    auto made = std::make_unique<QMessageBox>(icon, caption, text, buttons, parent);
+    QMessageBox &box = *made;
     box.setTextFormat(Qt::PlainText); // a name such as “<P>型硅材料” shows as typed, never as markup
     const struct
     {
@@ -36,24 +37,45 @@ QMessageBox::StandardButton showBox(QWidget *parent, QMessageBox::Icon icon, con
     box.setEscapeButton(buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel
                         : buttons.testFlag(QMessageBox::No)   ? QMessageBox::No
                                                               : QMessageBox::Ok);
-    return QMessageBox::StandardButton(box.exec());
+    return made;
+}
+
+QMessageBox::StandardButton showBox(QWidget *parent, QMessageBox::Icon icon, const QString &caption,
+                                    const QString &text, QMessageBox::StandardButtons buttons,
+                                    QMessageBox::StandardButton defaultButton)
+{
+    return QMessageBox::StandardButton(buildBox(parent, icon, caption, text, buttons, defaultButton)->exec());
 }
 
 } // namespace
 
 QtPrompts::QtPrompts(QWidget *parent) : m_parent(parent) {}
 
+std::unique_ptr<QMessageBox> QtPrompts::makeBox(Box kind, const QString &text) const
+{
+    switch (kind) {
+    case Box::Message:
+        return buildBox(m_parent, QMessageBox::NoIcon, m_title, text, QMessageBox::Ok, QMessageBox::Ok);
+    case Box::Information:
+        return buildBox(m_parent, QMessageBox::Information, QStringLiteral("提示"), text, QMessageBox::Ok,
+                        QMessageBox::Ok);
+    case Box::InformationOkCancel:
+        break;
+    }
+    return buildBox(m_parent, QMessageBox::Information, QStringLiteral("提示"), text,
+                    QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
+}
+
 QtPrompts::~QtPrompts() = default;
 
 void QtPrompts::message(const QString &text)
 {
-    showBox(m_parent, QMessageBox::NoIcon, m_title, text, QMessageBox::Ok, QMessageBox::Ok);
+    makeBox(Box::Message, text)->exec();
 }
 
 void QtPrompts::information(const QString &text)
 {
-    showBox(m_parent, QMessageBox::Information, QStringLiteral("提示"), text, QMessageBox::Ok,
-            QMessageBox::Ok);
+    makeBox(Box::Information, text)->exec();
 }
 
 void QtPrompts::error(const QString &text)
@@ -76,8 +98,7 @@ bool QtPrompts::confirmYesCancel(const QString &text)
 
 bool QtPrompts::informationOkCancel(const QString &text)
 {
-    return showBox(m_parent, QMessageBox::Information, QStringLiteral("提示"), text,
-                   QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) == QMessageBox::Ok;
+    return makeBox(Box::InformationOkCancel, text)->exec() == QMessageBox::Ok;
 }
 
 void QtPrompts::beep()
@@ -117,7 +138,10 @@ bool QtPrompts::selectReviewExpert(Dataset &experts)
 
 std::optional<QString> QtPrompts::chooseFolder(const QString &caption, const QString &start)
 {
-    const QString folder = QFileDialog::getExistingDirectory(m_parent, caption, start);
+    std::unique_ptr<QFileDialog> dialog(FolderDialog::create(m_parent, caption, start, m_offeredFolder));
+    if (dialog->exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QString folder = FolderDialog::selectedFolder(*dialog);
     if (folder.isEmpty())
         return std::nullopt;
     return folder;

@@ -32,7 +32,7 @@ class TestMainWindow : public QObject
 private slots:
     void menusOfEachEdition_data();
     void menusOfEachEdition();
-    void laterFunctionsWaitForTheirHandlers();
+    void proxiesFollowTheirActions();
     void grid();
     void gridFollowsTheList();
     void statusBarAfterReloads();
@@ -126,20 +126,15 @@ void TestMainWindow::menusOfEachEdition()
              (QStringList{"添加", "修改", "删除", "回收站", "导入", "导出", "统计", "Word", "退出"}));
 }
 
-// A function built later is visible with its caption and hint but disabled; its window enables it by
-// connecting to the action of its name, and every entry and button for it follows.
-void TestMainWindow::laterFunctionsWaitForTheirHandlers()
+// Every function is enabled; the menu entries and tool buttons that stand for an action follow its
+// enabled state and hint, and trigger it.
+void TestMainWindow::proxiesFollowTheirActions()
 {
     ListFixture f;
     TJ_MainAForm w(f.dm.get());
-    for (const char *name : {"DataIn1", "DataOut1"}) {
-        QAction *a = w.action(QString::fromLatin1(name));
-        QVERIFY2(a, name);
-        QVERIFY2(!a->isEnabled(), name);
-    }
     for (const char *name :
          {"SetYear", "Quit", "Act_add", "Act_Edit", "Act_Del", "Act_recycle", "HelpSys", "HelpAbout1",
-          "sbPrint", "sqbPrint", "jdzsPrint", "hsbPrint", "CompactDB", "Data_tj"})
+          "sbPrint", "sqbPrint", "jdzsPrint", "hsbPrint", "CompactDB", "Data_tj", "DataIn1", "DataOut1"})
         QVERIFY2(w.action(QString::fromLatin1(name))->isEnabled(), name);
     // A Word entry reaches its document: the current achievement has no application yet.
     w.action(QStringLiteral("sqbPrint"))->trigger();
@@ -153,6 +148,8 @@ void TestMainWindow::laterFunctionsWaitForTheirHandlers()
     QAction *menuEntry = menuNamed(w, QStringLiteral("数据传递"))->actions().first();
     QAction *button = w.findChild<QToolBar *>()->actions().at(5);
     QCOMPARE(button->text(), QStringLiteral("导入"));
+    disconnect(in, &QAction::triggered, &w, nullptr); // count the triggers instead of opening the window
+    in->setEnabled(false);
     QVERIFY(!menuEntry->isEnabled() && !button->isEnabled());
     int imports = 0;
     connect(in, &QAction::triggered, this, [&] { ++imports; });

@@ -22,6 +22,7 @@ public:
     // Each expert choice moves the experts' table to this 1-based row and says OK; nullopt cancels.
     QList<std::optional<int>> expertAnswers;
     QList<std::optional<QString>> folderAnswers;
+    QStringList folderStarts; // the folder each folder choice started at
     QStringList documentsOpened;
     bool documentsOpen = true; // what openDocument answers
     QStringList progressLines;
@@ -63,9 +64,10 @@ public:
         experts.moveTo(*row);
         return true;
     }
-    std::optional<QString> chooseFolder(const QString &caption, const QString &) override
+    std::optional<QString> chooseFolder(const QString &caption, const QString &start) override
     {
         log << QStringLiteral("folder: ") + caption;
+        folderStarts << start;
         return folderAnswers.isEmpty() ? std::nullopt : folderAnswers.takeFirst();
     }
     bool openDocument(const QString &path) override

@@ -39,3 +39,4 @@ std::vector<Scene> listScenes();
 std::vector<Scene> applicationAndCertificateScenes();
 std::vector<Scene> hsbWtsScenes();
 std::vector<Scene> statisticsScenes();
+std::vector<Scene> exchangeScenes();

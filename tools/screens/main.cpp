@@ -55,7 +55,7 @@ int main(int argc, char *argv[])
     QStringList only;
     for (int i = 0; i < args.size(); ++i) {
         if (args.at(i) == QLatin1String("--program-folder") && i + 1 < args.size())
-            folder = args.at(++i);
+            folder = QDir(args.at(++i)).absolutePath(); // the program's paths are absolute
         else if (args.at(i) == QLatin1String("--out") && i + 1 < args.size())
             out = args.at(++i);
         else
@@ -83,8 +83,8 @@ int main(int argc, char *argv[])
 
     // Every subsystem's scenes, in the order they are taken.
     const std::vector<std::function<std::vector<Scene>()>> table = {
-        mainWindowScenes, pickerScenes,    aboutScenes, listScenes, applicationAndCertificateScenes,
-        hsbWtsScenes,     statisticsScenes};
+        mainWindowScenes, pickerScenes,     aboutScenes,   listScenes, applicationAndCertificateScenes,
+        hsbWtsScenes,     statisticsScenes, exchangeScenes};
     int taken = 0;
     for (const auto &scenesOf : table)
         for (const Scene &scene : scenesOf())
