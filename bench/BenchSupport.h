@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <sqlite3.h>
 #include <algorithm>
 #include <cstdio>
@@ -73,6 +74,26 @@ inline void ensureDemoFile(const QString &dbPath, int achievements, int year)
     sqlite3_close(db);
     std::printf("demo file: %d achievements over %d-%d, %lld rows, made in %.1f s, %.1f MiB\n", s.achievements, year - 4, year,
                 static_cast<long long>(s.rows), double(t.elapsed()) / 1000.0, double(QFileInfo(dbPath).size()) / 1048576.0);
+}
+
+// The command line every benchmark takes: --achievements N (the size of the demonstration file) and
+// --keep DIR (where the files made are kept for the next run; a temporary folder without it).
+struct Options
+{
+    int achievements = 100000;
+    QString keep;
+};
+
+inline Options options(const QStringList &args)
+{
+    Options o;
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == QLatin1String("--achievements"))
+            o.achievements = args[i + 1].toInt();
+        if (args[i] == QLatin1String("--keep"))
+            o.keep = args[i + 1];
+    }
+    return o;
 }
 
 // Keeps results alive so the compiler cannot drop the work.

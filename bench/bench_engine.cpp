@@ -25,15 +25,7 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    int achievements = 100000;
-    QString keep;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == QLatin1String("--achievements"))
-            achievements = args[i + 1].toInt();
-        if (args[i] == QLatin1String("--keep"))
-            keep = args[i + 1];
-    }
+    const auto [achievements, keep] = bench::options(app.arguments());
     QTemporaryDir temp;
     const QString folder = keep.isEmpty() ? temp.path() : keep;
     const QString dbPath = QDir(folder).filePath(DatabaseFile::livePath());

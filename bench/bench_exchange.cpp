@@ -81,11 +81,7 @@ void fillTables(sqlite3 *db, const QString &from, const QString &idSelect)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QString keep;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i)
-        if (args[i] == QLatin1String("--keep"))
-            keep = args[i + 1];
+    const QString keep = bench::options(app.arguments()).keep;
     QTemporaryDir temp;
     const QString base = keep.isEmpty() ? temp.path() : keep;
     const QString source = base + QStringLiteral("/exchange-source/");
