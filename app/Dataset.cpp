@@ -228,6 +228,11 @@ void Dataset::append()
 
 void Dataset::post()
 {
+    postWith({});
+}
+
+void Dataset::postWith(const std::function<void()> &)
+{
     refuseEditing();
 }
 

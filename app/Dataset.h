@@ -95,6 +95,10 @@ public:
     void setValue(int field, const QVariant &value);
     void setValue(const QString &name, const QVariant &value) { setValue(fieldPosition(name), value); }
     virtual void post();
+    // Posts with more work in the same transaction: `alongside` runs after the record writers and before
+    // the row is written, and may set values of the pending row (a running number drawn where it is
+    // stored) or change other rows (a flag set with the row). Nothing of it stays when the post fails.
+    virtual void postWith(const std::function<void()> &alongside);
     virtual void cancel();
     virtual void remove();
     bool isModified() const { return m_modified; }

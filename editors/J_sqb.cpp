@@ -230,7 +230,5 @@ bool TJ_sqbForm::SaveSBtnClick()
         return refuse(EditRules::researchDateOrderMessage(),
                       control<QLineEdit>(QStringLiteral("StartDateDBEdit")));
     const QString chosen = static_cast<OptionGroupBinding *>(binding(QStringLiteral("组织形式")))->choice();
-    if (!guarded([&] { ApplicationRules::assignRunningNumber(*dm(), *sqb, chosen); }))
-        return false;
-    return postRecord();
+    return guarded([&] { ApplicationRules::save(*dm(), *sqb, chosen); });
 }

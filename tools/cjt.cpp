@@ -9,6 +9,7 @@
 #include "app/Connection.h"
 #include "app/ConnectionString.h"
 #include "app/DatabaseFile.h"
+#include "app/ProgramLock.h"
 #include "documents/WordEngine.h"
 
 #include <QCoreApplication>
@@ -84,6 +85,8 @@ int runDemo(const cli::Arguments &a)
             throw AppError(QStringLiteral("--seed 应为非负整数。"));
     }
     const QString live = QDir(a.programFolder).filePath(DatabaseFile::livePath());
+    ProgramLock lock(a.programFolder);
+    lock.takeForWriting();
     Connection connection;
     connection.setConnectionString(ConnectionString::forFile(live, DatabaseFile::programPassword()));
     connection.open();
