@@ -229,6 +229,8 @@ bool TJ_sqbForm::SaveSBtnClick()
     if (!EditRules::datesInOrder(*sqb, start, end))
         return refuse(EditRules::researchDateOrderMessage(),
                       control<QLineEdit>(QStringLiteral("StartDateDBEdit")));
+    if (!confirmYears({{start, QStringLiteral("StartDateDBEdit")}, {end, QStringLiteral("EndDateDBEdit")}}))
+        return false;
     const QString chosen = static_cast<OptionGroupBinding *>(binding(QStringLiteral("组织形式")))->choice();
     return guarded([&] { ApplicationRules::save(*dm(), *sqb, chosen); });
 }
