@@ -83,6 +83,10 @@ int runCodeLists(const cli::Arguments &a)
     connection.setConnectionString(ConnectionString::forFile(
         QDir(a.programFolder).filePath(DatabaseFile::livePath()), DatabaseFile::programPassword()));
     connection.open();
+    if (verb == QLatin1String("import")) {
+        if (const QString damage = connection.quickCheck(); !damage.isEmpty())
+            throw AppError(damage);
+    }
     if (verb == QLatin1String("export"))
         exportLists(connection.handle(), folder);
     else
