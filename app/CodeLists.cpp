@@ -277,6 +277,14 @@ QVector<List> readDir(const QDir &dir)
 
 } // namespace
 
+bool isKnownList(const QString &number)
+{
+    for (const ListName &l : listNames)
+        if (number == QLatin1String(l.number))
+            return true;
+    return false;
+}
+
 bool isTreeList(const QString &number)
 {
     return number == QLatin1String("13") || number == QLatin1String("14") || number == QLatin1String("21") ||
@@ -301,6 +309,11 @@ List parse(const QString &fileName, const QByteArray &content)
     List list;
     list.number = nameMatch.captured(1);
     list.fileName = fileName;
+    if (!isKnownList(list.number))
+        refuse(fileName, 0,
+               QStringLiteral("程序不使用编号为 %1 的代码表（程序使用的代码表编号是 01、02 和 04 至 22），"
+                              "请检查文件名中的编号。")
+                   .arg(list.number));
     const bool tree = isTreeList(list.number);
 
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

@@ -52,6 +52,9 @@ struct List
 };
 
 bool isTreeList(const QString &number);
+// The lists the program reads: 01, 02 and 04 to 22. parse() refuses a file numbered for any other, so a
+// file numbered 00, 03 or 99 is not imported into a list nothing shows.
+bool isKnownList(const QString &number);
 // The file name of a list, "02-任务来源.csv"; lists the program does not name get "NN-代码表.csv".
 QString fileNameFor(const QString &number);
 

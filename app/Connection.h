@@ -8,8 +8,11 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 // The connection to one database file (ac1 of the data module, and the exchange's own connections).
-// Opening checks, in this order, that the file exists, is an SQLite file, is one of ours, and that the
-// password is right; each failure has its own message. A missing file is never created.
+// Opening checks, in this order, that the file exists, is an SQLite file, is not damaged in what is cheap
+// to see (a header cut short or overwritten, pages the header counts but the file lacks), is one of
+// ours, holds the metadata table, that the password is right, and that the file and its folder can be
+// written; each failure has its own message, and for the live database the damaged one says how to
+// restore it from data/backup/. A missing file is never created. quickCheck() reads the whole file.
 class Connection : public QObject
 {
     Q_OBJECT
@@ -23,6 +26,12 @@ public:
 
     void open(); // throws AppError
     void close();
+    // SQLite's quick_check over the whole file: empty text when it is sound, else damagedMessage() with
+    // the first problems found.
+    QString quickCheck();
+
+    static QString damagedMessage(const QString &path, const QString &reason);
+    static QString readOnlyMessage(const QString &path, bool folder);
     bool isConnected() const { return m_db != nullptr; }
 
     // The handle for statements; throws the reason of the last failed open when not connected.

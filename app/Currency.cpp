@@ -1,5 +1,7 @@
 #include "Currency.h"
 
+#include <QStringList>
+
 #include <cmath>
 
 Currency Currency::fromDouble(double value)
@@ -7,10 +9,25 @@ Currency Currency::fromDouble(double value)
     return fromUnits(std::llround(value * 10000.0));
 }
 
-std::optional<Currency> Currency::parse(const QString &input)
+std::optional<Currency> Currency::fromStored(double value)
 {
+    // Compared before the rounding, which is undefined for what an int64 cannot hold.
+    if (!std::isfinite(value) || std::fabs(value) * 10000.0 > double(MaxUnits) + 0.5)
+        return std::nullopt;
+    const Currency c = fromDouble(value);
+    return c.isInRange() ? std::optional<Currency>(c) : std::nullopt;
+}
+
+QString Currency::maxText()
+{
+    return fromUnits(MaxUnits).toFixedString();
+}
+
+std::optional<Currency> Currency::parse(const QString &input, bool *tooLarge)
+{
+    if (tooLarge)
+        *tooLarge = false;
     QString text = input.trimmed();
-    text.remove(QLatin1Char(','));
     if (text.isEmpty())
         return std::nullopt;
     bool negative = false;
@@ -19,13 +36,29 @@ std::optional<Currency> Currency::parse(const QString &input)
         text = text.mid(1);
     }
     const qsizetype dot = text.indexOf(QLatin1Char('.'));
-    const QString whole = dot < 0 ? text : text.left(dot);
+    QString whole = dot < 0 ? text : text.left(dot);
     const QString frac = dot < 0 ? QString() : text.mid(dot + 1);
-    if ((whole.isEmpty() && frac.isEmpty()) || frac.size() > 4 || whole.size() > 14)
+    if (whole.contains(QLatin1Char(','))) {
+        // Thousands separators stand between groups of three digits, the first group one to three.
+        const QStringList groups = whole.split(QLatin1Char(','));
+        for (qsizetype i = 0; i < groups.size(); ++i)
+            if (groups.at(i).isEmpty() || groups.at(i).size() > 3 || (i > 0 && groups.at(i).size() != 3))
+                return std::nullopt;
+        whole = groups.join(QString());
+    }
+    if ((whole.isEmpty() && frac.isEmpty()) || frac.size() > 4)
         return std::nullopt;
     for (QChar c : whole + frac)
-        if (!c.isDigit() || c.unicode() > '9')
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return std::nullopt;
+    while (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
+        whole.remove(0, 1);
+    // Fifteen digits of ten-thousandths at most: eleven before the point.
+    if (whole.size() > 11) {
+        if (tooLarge)
+            *tooLarge = true;
+        return std::nullopt;
+    }
     qint64 units = whole.isEmpty() ? 0 : whole.toLongLong() * 10000;
     units += frac.isEmpty() ? 0 : frac.leftJustified(4, QLatin1Char('0')).toLongLong();
     return fromUnits(negative ? -units : units);

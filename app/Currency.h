@@ -6,9 +6,16 @@
 
 // A money amount with exactly four decimal places, held as a whole number of ten-thousandths, so sums
 // are exact. The database stores it as REAL; fromDouble() rounds to the nearest ten-thousandth.
+//
+// A REAL holds every amount of up to fifteen digits exactly enough to come back as the same
+// ten-thousandths, so the program keeps amounts within ±99,999,999,999.9999 (MaxUnits): a larger one
+// would come back as another amount (99999999999999.9999 as 100000000000000). Typed amounts beyond it
+// are refused, and a stored value beyond it (or no number at all) is reported instead of read.
 class Currency
 {
 public:
+    static constexpr qint64 MaxUnits = 999'999'999'999'999;
+
     Currency() = default;
     static Currency fromUnits(qint64 tenThousandths)
     {
@@ -16,9 +23,18 @@ public:
         c.m_units = tenThousandths;
         return c;
     }
-    static Currency fromDouble(double value);
-    // Accepts "12", "-3.5", "1,234.5678", "0.0001"; at most four decimals. Empty text gives nullopt.
-    static std::optional<Currency> parse(const QString &text);
+    static Currency fromDouble(double value); // the value must be within range (fromStored checks)
+    // A stored REAL as an amount; nullopt for what no amount of the range comes back as (NaN, infinity,
+    // 1e308, 100000000000000).
+    static std::optional<Currency> fromStored(double value);
+    // Accepts "12", "-3.5", "1,234.5678", "0.0001": at most four decimals, thousands separators only
+    // between groups of three digits ("1,2,3" is no amount). Empty text, anything else and an amount
+    // beyond the range give nullopt; *tooLarge then tells the last case.
+    static std::optional<Currency> parse(const QString &text, bool *tooLarge = nullptr);
+    // The largest amount, as the messages name it: "99999999999.9999".
+    static QString maxText();
+
+    bool isInRange() const { return m_units >= -MaxUnits && m_units <= MaxUnits; }
 
     qint64 units() const { return m_units; }
     double toDouble() const { return double(m_units) / 10000.0; }

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "CodeLists.h"
+#include "FileSync.h"
 #include "Statement.h"
 
 #include <QCryptographicHash>
@@ -61,53 +62,66 @@ struct Handle
 
 } // namespace
 
+void write(const QString &temp, const QString &password)
+{
+    const QFileInfo info(temp);
+    if (!QDir().mkpath(info.absolutePath()))
+        throw AppError(QStringLiteral("无法建立文件夹：") + info.absolutePath());
+    QFile::remove(temp);
+    QFile::remove(temp + QStringLiteral("-journal"));
+    const QVector<CodeLists::List> lists = CodeLists::shipped();
+    Handle h;
+    if (sqlite3_open_v2(QFile::encodeName(temp).constData(), &h.db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        const QString text = engineErrorText(h.db, QStringLiteral("无法建立数据库文件：") + temp);
+        sqlite3_close_v2(h.db);
+        h.db = nullptr;
+        QFile::remove(temp);
+        throw AppError(text);
+    }
+    try {
+        execSql(h.db, QStringLiteral(
+                          "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA application_id=%1; "
+                          "PRAGMA user_version=%2")
+                          .arg(ApplicationId)
+                          .arg(SchemaVersion));
+        Transaction tx(h.db);
+        execSql(h.db, schemaSql());
+        const QString salt = QUuid::createUuid().toString(QUuid::Id128);
+        Statement meta(h.db, QStringLiteral("insert into cjt_meta (key, value) values (?, ?)"));
+        const QList<QPair<QString, QString>> facts = {
+            {QStringLiteral("schema_version"), QString::number(SchemaVersion)},
+            {QStringLiteral("password_salt"), salt},
+            {QStringLiteral("password_sha256"), passwordVerifier(salt, password)},
+        };
+        for (const auto &[key, value] : facts) {
+            meta.bind(1, key);
+            meta.bind(2, value);
+            meta.step();
+            meta.reset();
+        }
+        CodeLists::writeToDatabase(h.db, lists);
+        tx.commit(); // with synchronous=FULL the committed file is on the disk
+    } catch (...) {
+        sqlite3_close_v2(h.db);
+        h.db = nullptr;
+        QFile::remove(temp);
+        QFile::remove(temp + QStringLiteral("-journal"));
+        throw;
+    }
+}
+
 void create(const QString &path, const QString &password)
 {
     if (QFileInfo::exists(path))
         throw AppError(QStringLiteral("数据库文件已存在，没有做任何改动：") + path);
-    const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath()))
-        throw AppError(QStringLiteral("无法建立文件夹：") + info.absolutePath());
     const QString temp = path + QStringLiteral(".creating");
-    QFile::remove(temp);
-    const QVector<CodeLists::List> lists = CodeLists::shipped();
-    {
-        Handle h;
-        if (sqlite3_open_v2(QFile::encodeName(temp).constData(), &h.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                            nullptr) != SQLITE_OK)
-            throw AppError(engineErrorText(h.db, QStringLiteral("无法建立数据库文件：") + path));
-        try {
-            execSql(h.db, QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA application_id=%1; PRAGMA user_version=%2")
-                              .arg(ApplicationId)
-                              .arg(SchemaVersion));
-            Transaction tx(h.db);
-            execSql(h.db, schemaSql());
-            const QString salt = QUuid::createUuid().toString(QUuid::Id128);
-            Statement meta(h.db, QStringLiteral("insert into cjt_meta (key, value) values (?, ?)"));
-            const QList<QPair<QString, QString>> facts = {
-                {QStringLiteral("schema_version"), QString::number(SchemaVersion)},
-                {QStringLiteral("password_salt"), salt},
-                {QStringLiteral("password_sha256"), passwordVerifier(salt, password)},
-            };
-            for (const auto &[key, value] : facts) {
-                meta.bind(1, key);
-                meta.bind(2, value);
-                meta.step();
-                meta.reset();
-            }
-            CodeLists::writeToDatabase(h.db, lists);
-            tx.commit();
-        } catch (...) {
-            sqlite3_close_v2(h.db);
-            h.db = nullptr;
-            QFile::remove(temp);
-            throw;
-        }
-    }
+    write(temp, password);
     if (!QFile::rename(temp, path)) {
         QFile::remove(temp);
         throw AppError(QStringLiteral("无法建立数据库文件：") + path);
     }
+    FileSync::syncFolderOf(path);
 }
 
 } // namespace DatabaseFile

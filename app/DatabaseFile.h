@@ -26,5 +26,8 @@ bool checkPassword(sqlite3 *db, const QString &password);
 // Refuses (AppError) when the file exists. Written under a temporary name and renamed, so a failure
 // never leaves a half-made file at the path.
 void create(const QString &path, const QString &password);
+// The same at exactly the path given (a temporary name of the caller's), replacing what is there, and
+// made durable; on failure nothing is left at the path. The caller puts it in place.
+void write(const QString &path, const QString &password);
 
 } // namespace DatabaseFile

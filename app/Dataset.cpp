@@ -148,8 +148,16 @@ QString Dataset::plainText(FieldKind kind, const QVariant &v)
     if (!v.isValid() || v.isNull())
         return QString();
     if (kind == FieldKind::Currency && v.typeId() == QMetaType::Double)
-        return Currency::fromDouble(v.toDouble()).toString();
+        return storedAmountText(v.toDouble(), false);
     return v.toString();
+}
+
+QString Dataset::storedAmountText(double stored, bool fixed)
+{
+    const std::optional<Currency> c = Currency::fromStored(stored);
+    if (!c)
+        return QString::number(stored, 'g', 15); // what is stored, not an amount it is no longer
+    return fixed ? c->toFixedString() : c->toString();
 }
 
 QString Dataset::shownText(FieldKind kind, const QVariant &v)
@@ -160,7 +168,10 @@ QString Dataset::shownText(FieldKind kind, const QVariant &v)
     case FieldKind::Date:
         return DateText::storedToShown(v.toString());
     case FieldKind::Currency:
-        return Currency::fromDouble(v.toDouble()).toFixedString();
+        if (v.typeId() != QMetaType::Double && v.typeId() != QMetaType::LongLong &&
+            v.typeId() != QMetaType::Int)
+            return v.toString(); // text in an amount column is shown as it is, not as 0
+        return storedAmountText(v.toDouble(), true);
     case FieldKind::Boolean:
         return v.toLongLong() != 0 ? QStringLiteral("是") : QStringLiteral("否");
     default:
@@ -171,8 +182,14 @@ QString Dataset::shownText(FieldKind kind, const QVariant &v)
 qint64 Dataset::integer(int field) const
 {
     const QVariant v = value(field);
-    if (v.typeId() == QMetaType::Double)
-        return qint64(v.toDouble());
+    if (v.typeId() == QMetaType::Double) {
+        const double d = v.toDouble();
+        // Converting what an int64 cannot hold is undefined; such a value is reported, not read.
+        if (!(d > -9.2e18 && d < 9.2e18))
+            throw AppError(QStringLiteral("字段“") + fieldName(field) + QStringLiteral("”中保存的值“") +
+                           QString::number(d, 'g', 15) + QStringLiteral("”不是程序能处理的整数。"));
+        return qint64(d);
+    }
     return v.toString().trimmed().toLongLong();
 }
 
@@ -181,24 +198,26 @@ QDate Dataset::date(int field) const
     return DateText::parse(text(field).left(10));
 }
 
-namespace {
-
-Currency currencyFromVariant(const QVariant &v)
-{
-    if (!v.isValid() || v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::Double)
-        return Currency::fromDouble(v.toDouble());
-    if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
-        return Currency::fromUnits(v.toLongLong() * 10000);
-    return Currency::parse(v.toString()).value_or(Currency());
-}
-
-} // namespace
-
 Currency Dataset::currency(int field) const
 {
-    return currencyFromVariant(value(field));
+    const QVariant v = value(field);
+    if (!v.isValid() || v.isNull())
+        return {};
+    std::optional<Currency> c;
+    if (v.typeId() == QMetaType::Double)
+        c = Currency::fromStored(v.toDouble());
+    else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+        c = Currency::fromStored(double(v.toLongLong()));
+    else if (v.typeId() == qMetaTypeId<Currency>())
+        c = v.value<Currency>();
+    else
+        c = Currency::parse(v.toString());
+    if (!c || !c->isInRange())
+        throw AppError(QStringLiteral("字段“") + fieldName(field) + QStringLiteral("”中保存的值“") +
+                       plainText(FieldKind::Currency, v) +
+                       QStringLiteral("”不是程序能处理的金额（金额的绝对值不能超过 ") + Currency::maxText() +
+                       QStringLiteral("），请改正这个金额。"));
+    return *c;
 }
 
 bool Dataset::boolean(int field) const
@@ -227,6 +246,11 @@ void Dataset::append()
 }
 
 void Dataset::post()
+{
+    postWith({});
+}
+
+void Dataset::postWith(const std::function<void()> &)
 {
     refuseEditing();
 }
@@ -286,6 +310,25 @@ void Dataset::updateRecord()
         w.second();
 }
 
+QString Dataset::textFault(FieldKind kind, const QString &text)
+{
+    const bool oneLine = kind == FieldKind::Text;
+    for (const QChar c : text) {
+        const bool lineBreak =
+            c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar(0x2028) || c == QChar(0x2029);
+        if (oneLine && (lineBreak || c == QLatin1Char('\t')))
+            return QStringLiteral("只能填一行文字，其中不能有制表符或换行符，请删去后再保存。");
+        if (c.category() == QChar::Other_Control && !lineBreak && c != QLatin1Char('\t'))
+            return QStringLiteral("中有不能保存的控制字符（U+%1），请删去后再保存。")
+                .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+    }
+    if (oneLine && text.size() > MaxTextLength)
+        return QStringLiteral("最多能保存 %1 个字符，输入的内容有 %2 个字符，请删减后再保存。")
+            .arg(MaxTextLength)
+            .arg(text.size());
+    return QString();
+}
+
 QVariant Dataset::storageValue(int field, const QVariant &v) const
 {
     const FieldKind kind = fieldKind(field);
@@ -303,8 +346,12 @@ QVariant Dataset::storageValue(int field, const QVariant &v) const
     };
     switch (kind) {
     case FieldKind::Text:
-    case FieldKind::Memo:
-        return v.toString();
+    case FieldKind::Memo: {
+        const QString s = v.toString();
+        if (const QString fault = textFault(kind, s); !fault.isEmpty())
+            throw AppError(QStringLiteral("字段“") + fieldName(field) + QStringLiteral("”") + fault);
+        return s;
+    }
     case FieldKind::Integer: {
         if (v.typeId() == QMetaType::QString) {
             bool ok = false;
@@ -324,11 +371,20 @@ QVariant Dataset::storageValue(int field, const QVariant &v) const
         return d.isValid() ? QVariant(DateText::toStored(d)) : refuse(QStringLiteral("日期"));
     }
     case FieldKind::Currency: {
-        if (v.canConvert<Currency>() && v.typeId() == qMetaTypeId<Currency>())
-            return v.value<Currency>().toDouble();
-        if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
-            return Currency::fromDouble(v.toDouble()).toDouble();
-        const auto c = Currency::parse(v.toString());
+        std::optional<Currency> c;
+        bool tooLarge = false;
+        if (v.typeId() == qMetaTypeId<Currency>())
+            c = v.value<Currency>();
+        else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int ||
+                 v.typeId() == QMetaType::LongLong)
+            c = Currency::fromStored(v.toDouble());
+        else
+            c = Currency::parse(v.toString(), &tooLarge);
+        if ((c && !c->isInRange()) || tooLarge || (!c && v.typeId() != QMetaType::QString))
+            throw AppError(QStringLiteral("字段“") + fieldName(field) + QStringLiteral("”的金额“") +
+                           (c ? c->toString() : v.toString()) +
+                           QStringLiteral("”超出范围：金额的绝对值不能超过 ") + Currency::maxText() +
+                           QStringLiteral("。"));
         return c ? QVariant(c->toDouble()) : refuse(QStringLiteral("金额"));
     }
     case FieldKind::Boolean: {

@@ -78,6 +78,7 @@ public:
     qint64 integer(const QString &name) const { return integer(fieldPosition(name)); }
     QDate date(int field) const;
     QDate date(const QString &name) const { return date(fieldPosition(name)); }
+    // Throws AppError naming the field for a stored value that is no amount of the range (Currency).
     Currency currency(int field) const;
     Currency currency(const QString &name) const { return currency(fieldPosition(name)); }
     bool boolean(int field) const;
@@ -88,6 +89,9 @@ public:
     // A stored value of a field kind as text (empty for NULL) and as a window shows it.
     static QString plainText(FieldKind kind, const QVariant &stored);
     static QString shownText(FieldKind kind, const QVariant &stored);
+    // A stored amount as text (with four decimals when fixed); a REAL no amount of the range comes back
+    // as (1e308) is shown as the number it is.
+    static QString storedAmountText(double stored, bool fixed);
 
     // Editing (tables only; a query refuses).
     virtual void edit();   // on an empty set: append()
@@ -95,6 +99,10 @@ public:
     void setValue(int field, const QVariant &value);
     void setValue(const QString &name, const QVariant &value) { setValue(fieldPosition(name), value); }
     virtual void post();
+    // Posts with more work in the same transaction: `alongside` runs after the record writers and before
+    // the row is written, and may set values of the pending row (a running number drawn where it is
+    // stored) or change other rows (a flag set with the row). Nothing of it stays when the post fails.
+    virtual void postWith(const std::function<void()> &alongside);
     virtual void cancel();
     virtual void remove();
     bool isModified() const { return m_modified; }
@@ -110,8 +118,17 @@ public:
     void removeRecordWriters(const QObject *owner);
     void updateRecord();
 
+    // The longest text a one-line (text) field takes, the size of a text field of the program's database
+    // as it has always been; memos have no limit.
+    static constexpr int MaxTextLength = 255;
+    // Why a text cannot be stored in a field of the kind, empty when it can: a one-line field takes no tab
+    // or line break and at most MaxTextLength characters; no field takes other control characters (NUL,
+    // ESC, …), which a paste may bring along and no document can carry. Nothing is removed silently.
+    static QString textFault(FieldKind kind, const QString &text);
+
     // Converts a value to the form the field stores (text, integer, ISO date, REAL amount, 0/1); an empty
-    // value becomes NULL. Throws AppError naming the field when the value cannot be read.
+    // value becomes NULL. Throws AppError naming the field when the value cannot be read, and for text
+    // textFault().
     QVariant storageValue(int field, const QVariant &value) const;
 
 signals:

@@ -4,6 +4,8 @@
 #include "ConnectionString.h"
 #include "DatabaseFile.h"
 #include "Edition.h"
+#include "PendingLists.h"
+#include "ProgramLock.h"
 #include "Prompts.h"
 #include "SqlText.h"
 
@@ -54,6 +56,7 @@ TJ_dm1::TJ_dm1(const QString &programFolder, Prompts *prompts, const QString &ap
     at_hsb_wcdw->setMaster(at_hsb);
     at_hsb_hszj->setMaster(at_hsb);
     attj->setOrderColumn(QStringLiteral("统计内容"));
+    at_common->setInsertHook([this] { drawSerialNumber(); });
 
     WorkingDate = QDateTime::currentDateTime();
     BaseSql = YearListSql();
@@ -98,8 +101,19 @@ void TJ_dm1::ConnectDatabase()
 {
     ac1->setConnectionString(
         ConnectionString::forFile(m_programFolder + DatabaseFile::livePath(), DatabaseFile::programPassword()));
-    if (!ac1->isConnected())
+    if (!ac1->isConnected()) {
         ac1->open();
+        // Lists left pending by a program that ended without saving or discarding their document; only
+        // with the folder's lock, as another program may have a new document open right now.
+        if (ProgramLock::isHeldHere(m_programFolder)) {
+            try {
+                PendingLists::settle(ac1->handle());
+            } catch (const AppError &) {
+                // A disk too full for the clean-up leaves the marks for the next start; the next opening
+                // of such a document clears its lists anyway.
+            }
+        }
+    }
     for (Table *t : linkedTables())
         if (!t->isActive())
             t->open();
@@ -132,9 +146,23 @@ void TJ_dm1::ExecSql(const QString &sql)
 
 int TJ_dm1::NextNumberInYear(const QString &table, const QString &column)
 {
+    return nextNumberIn(table, column, WorkingYear());
+}
+
+void TJ_dm1::drawSerialNumber()
+{
+    const QString year = at_common->text(QStringLiteral("年度"));
+    if (year.isEmpty())
+        return;
+    at_common->setValue(QStringLiteral("流水号"),
+                        nextNumberIn(QStringLiteral("common"), QStringLiteral("流水号"), year));
+}
+
+int TJ_dm1::nextNumberIn(const QString &table, const QString &column, const QString &workingYear)
+{
     if (aq2->isActive())
         aq2->close();
-    const QString year = SqlText::quoted(WorkingYear());
+    const QString year = SqlText::quoted(workingYear);
     // Names are matched without regard to letter case, so "Common" takes the plain branch too.
     if (table.compare(QLatin1String("common"), Qt::CaseInsensitive) == 0)
         aq2->setSql(QStringLiteral("select ") + column + QStringLiteral(" from ") + table + QStringLiteral(" where 年度=") +

@@ -105,6 +105,11 @@ public:
     static std::pair<QString, QString> SplitCodeLine(const QString &line);
 
 private:
+    int nextNumberIn(const QString &table, const QString &column, const QString &year);
+    // A new achievement takes its 流水号 in the transaction that stores it, so two writers adding at
+    // once never store the same number.
+    void drawSerialNumber();
+
     QString m_programFolder;
     Prompts *m_prompts;
     QString m_applicationTitle;

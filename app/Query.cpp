@@ -142,7 +142,7 @@ QString Query::textAt(int row, int field) const
     case Real: {
         double v;
         std::memcpy(&v, p, sizeof v);
-        return fieldKind(field) == FieldKind::Currency ? Currency::fromDouble(v).toString()
+        return fieldKind(field) == FieldKind::Currency ? storedAmountText(v, false)
                                                        : plainText(fieldKind(field), v);
     }
     default:

@@ -4,6 +4,7 @@
 #include "Connection.h"
 #include "Statement.h"
 
+#include <optional>
 #include <sqlite3.h>
 
 Table::Table(Connection *connection, const QString &tableName, QObject *parent)
@@ -324,19 +325,54 @@ void Table::append()
     emit currentChanged();
 }
 
-void Table::post()
+QString Table::goneMessage()
+{
+    return QStringLiteral("这条记录已不在数据库中，可能已被删除，所做的修改没有保存。请关闭窗口后重新打开。");
+}
+
+QString Table::changedMessage()
+{
+    return QStringLiteral("这条记录在您修改期间已被改动，为免覆盖那些改动，所做的修改没有保存。"
+                          "请关闭窗口后重新打开再修改。");
+}
+
+namespace {
+
+// The ID a stored row has now; nullopt when the rowid holds no row.
+std::optional<QVariant> storedId(sqlite3 *db, const QString &table, qint64 rowid, bool hasId)
+{
+    Statement st(db, QStringLiteral("select ") + (hasId ? QStringLiteral("ID") : QStringLiteral("null")) +
+                         QStringLiteral(" from ") + table + QStringLiteral(" where rowid=?"));
+    st.bind(1, rowid);
+    if (!st.step())
+        return std::nullopt;
+    return st.value(0);
+}
+
+} // namespace
+
+void Table::postWith(const std::function<void()> &alongside)
 {
     if (!isEditing())
         return;
     updateRecord();
     sqlite3 *db = connection()->handle();
+    // One transaction for the row and whatever goes with it; inside a caller's, the caller commits.
+    std::optional<Transaction> tx;
+    if (sqlite3_get_autocommit(db))
+        tx.emplace(db);
+    if (alongside)
+        alongside();
     if (m_master) {
         // A linked row always belongs to the master's achievement.
         const int idField = fieldPosition(QStringLiteral("ID"));
         if (m_buffer[idField].toString().isEmpty())
             m_buffer[idField] = m_master->text(QStringLiteral("ID"));
     }
+    qint64 rowid = m_rowid;
     if (state() == DatasetState::Insert) {
+        if (m_insertHook)
+            m_insertHook();
         QStringList columns, marks;
         QVariantList values;
         for (int i = 0; i < fieldCount(); ++i) {
@@ -355,10 +391,14 @@ void Table::post()
         for (int i = 0; i < values.size(); ++i)
             st.bind(i + 1, values[i]);
         st.step();
-        m_rowid = sqlite3_last_insert_rowid(db);
+        rowid = sqlite3_last_insert_rowid(db);
     } else {
-        QStringList sets;
-        QVariantList values;
+        // The row is the one that was read: same rowid, same ID, and the fields about to be written still
+        // hold what was read (compared exactly, letter case too). Fields not written may have changed
+        // (the certificate's Save sets 是否鉴定 while the common data are being edited).
+        const int idField = fieldIndex(QStringLiteral("ID"));
+        QStringList sets, checks;
+        QVariantList values, olds;
         for (int i = 0; i < fieldCount(); ++i) {
             const QVariant &a = m_buffer[i];
             const QVariant &b = m_row.value(i);
@@ -366,18 +406,38 @@ void Table::post()
                 continue;
             sets << fieldName(i) + QStringLiteral("=?");
             values << a;
+            checks << fieldName(i) + QStringLiteral(" is ? collate binary");
+            olds << b;
         }
+        if (idField >= 0) {
+            checks << QStringLiteral("ID is ? collate binary");
+            olds << m_row.value(idField);
+        }
+        const std::optional<QVariant> now = storedId(db, m_tableName, m_rowid, idField >= 0);
+        if (!now || (idField >= 0 && !(now->isNull() == m_row.value(idField).isNull() &&
+                                       now->toString() == m_row.value(idField).toString())))
+            throw AppError(goneMessage());
         if (!sets.isEmpty()) {
-            Statement st(db, QStringLiteral("update ") + m_tableName + QStringLiteral(" set ") +
-                                 sets.join(QLatin1Char(',')) + QStringLiteral(" where rowid=?"));
+            QString sql = QStringLiteral("update ") + m_tableName + QStringLiteral(" set ") +
+                          sets.join(QLatin1Char(',')) + QStringLiteral(" where rowid=?");
+            for (const QString &c : std::as_const(checks))
+                sql += QStringLiteral(" and ") + c;
+            Statement st(db, sql);
             int n = 1;
-            for (const QVariant &v : values)
+            for (const QVariant &v : std::as_const(values))
                 st.bind(n++, v);
-            st.bind(n, m_rowid);
+            st.bind(n++, m_rowid);
+            for (const QVariant &v : std::as_const(olds))
+                st.bind(n++, v);
             st.step();
+            if (sqlite3_changes(db) != 1)
+                throw AppError(changedMessage());
         }
     }
-    // Read the stored row back; one that no longer matches the master's ID drops out of view.
+    if (tx)
+        tx->commit();
+    // Stored: read the row back; one that no longer matches the master's ID drops out of view.
+    m_rowid = rowid;
     m_buffer.clear();
     m_modified = false;
     if (!reloadCurrent())
@@ -414,10 +474,18 @@ void Table::remove()
     if (m_rowid == 0)
         throw AppError(QStringLiteral("表“") + m_tableName + QStringLiteral("”中没有记录，不能删除。"));
     const qint64 doomed = m_rowid;
+    const int idField = fieldIndex(QStringLiteral("ID"));
+    bool gone;
     {
-        Statement st(connection(), QStringLiteral("delete from ") + m_tableName + QStringLiteral(" where rowid=?"));
+        // The row that was read, by rowid and ID: a rowid another writer gave to another row is left alone.
+        Statement st(connection(),
+                     QStringLiteral("delete from ") + m_tableName + QStringLiteral(" where rowid=?") +
+                         (idField >= 0 ? QStringLiteral(" and ID is ? collate binary") : QString()));
         st.bind(1, doomed);
+        if (idField >= 0)
+            st.bind(2, m_row.value(idField));
         st.step();
+        gone = sqlite3_changes(connection()->handle()) != 1;
     }
     // Stand on the row after the deleted one, or the one before when it was the last.
     if (!fetchNext() && !fetchPrior()) {
@@ -425,4 +493,6 @@ void Table::remove()
         m_row.clear();
     }
     emit currentChanged();
+    if (gone)
+        throw AppError(QStringLiteral("这条记录已不在数据库中，可能已被删除。"));
 }

@@ -33,9 +33,22 @@ public:
 
     void edit() override;
     void append() override;
-    void post() override;
+    void post() override { postWith({}); }
+    // Writes the pending row in one transaction (or inside the caller's). A changed row is matched on
+    // its rowid, its ID and the stored values of the fields being written: when another writer deleted
+    // it, gave its rowid to another achievement or changed one of those fields meanwhile, nothing is
+    // written and AppError says so (goneMessage, changedMessage); the row stays pending.
+    void postWith(const std::function<void()> &alongside) override;
     void cancel() override;
+    // Deletes the current row, matched on its rowid and ID; a row already gone is reported.
     void remove() override;
+
+    // Work run in the transaction that stores a new row, before the insert; it may set values of the
+    // pending row (the data module draws a new achievement's 流水号 there).
+    void setInsertHook(std::function<void()> hook) { m_insertHook = std::move(hook); }
+
+    static QString goneMessage();
+    static QString changedMessage();
 
 protected:
     bool fetchFirst() override;
@@ -65,5 +78,6 @@ private:
     qint64 m_rowid = 0;
     QVector<QVariant> m_row;
     qint64 m_rowidBeforeInsert = 0;
+    std::function<void()> m_insertHook;
     mutable bool m_stale = false; // the master moved and the rows were not read again yet
 };

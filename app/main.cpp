@@ -1,10 +1,12 @@
-// 成鉴通: start-up. The title (and with it the edition) is set first, then the data module connects
+// 成鉴通: start-up. The title (and with it the edition) is set first, the program folder's lock taken
+// (a second program in the same folder ends here), then the data module connects
 // and opens the working year's list, then the main window and the shared date picker are made and the
 // message loop runs until the main window closes (退出系统 or its close box). The windows go first; the
 // data module is destroyed last, disconnecting the database.
 
 #include "app/Edition.h"
 #include "app/J_dmA.h"
+#include "app/ProgramLock.h"
 #include "mainwindow/Appearance.h"
 #include "mainwindow/J_MainA.h"
 #include "mainwindow/ProgramApplication.h"
@@ -21,6 +23,10 @@ int main(int argc, char *argv[])
     QtPrompts prompts;
     prompts.setTitle(title);
     app.setPrompts(&prompts); // an error no window caught is shown, and the program goes on
+    // Held until the program ends; a second start in the same folder says so and brings nothing up.
+    ProgramLock lock(QApplication::applicationDirPath());
+    if (!ProgramApplication::claimProgramFolder(lock, prompts))
+        return 1;
     TJ_dm1 dm(QApplication::applicationDirPath(), &prompts, title);
     prompts.setDataModule(&dm);
     int result;

@@ -51,4 +51,9 @@ Draw assignRunningNumber(TJ_dm1 &dm, Dataset &sqb, const QString &chosenForm)
     return draw;
 }
 
+void save(TJ_dm1 &dm, Dataset &sqb, const QString &chosenForm)
+{
+    sqb.postWith([&] { assignRunningNumber(dm, sqb, chosenForm); });
+}
+
 } // namespace ApplicationRules

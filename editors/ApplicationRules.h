@@ -25,4 +25,8 @@ Draw numberToDraw(const QString &hosted, const QString &entrusted, const QString
 // the other series is emptied, which frees it. Returns the series drawn in.
 Draw assignRunningNumber(TJ_dm1 &dm, Dataset &sqb, const QString &chosenForm);
 
+// The application form's Save: the number drawn by assignRunningNumber and the row posted in one
+// transaction, so the number is taken where it is stored and a refused post keeps none.
+void save(TJ_dm1 &dm, Dataset &sqb, const QString &chosenForm);
+
 } // namespace ApplicationRules

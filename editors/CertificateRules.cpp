@@ -32,10 +32,15 @@ void save(TJ_dm1 &dm)
     const QString id = dm.at_common->text(QStringLiteral("ID")).trimmed();
     if (id.isEmpty())
         throw AppError(QStringLiteral("没有选定科技成果，不能保存鉴定证书。"));
+    const auto appraised = [&] {
+        dm.ExecSql(QStringLiteral("update common set 是否鉴定=true where id=") + SqlText::quoted(id));
+    };
+    if (dm.at_jdzs->isEditing()) {
+        dm.at_jdzs->postWith(appraised); // the flag goes with the row, or neither when the post fails
+        return;
+    }
     Transaction tx(dm.ac1->handle());
-    dm.ExecSql(QStringLiteral("update common set 是否鉴定=true where id=") + SqlText::quoted(id));
-    if (dm.at_jdzs->isEditing())
-        dm.at_jdzs->post();
+    appraised();
     tx.commit();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/AppError.h"
 #include "app/J_dmA.h"
+#include "app/PendingLists.h"
 #include "app/RowCopy.h"
 #include "app/Statement.h"
 
@@ -66,6 +67,18 @@ QString precondition(TJ_dm1 &dm, DocumentKind kind)
     return QString();
 }
 
+namespace {
+
+// The data module's tables of the named lists, read again after a statement changed their rows.
+void refreshLists(TJ_dm1 &dm, const QStringList &lists)
+{
+    for (Table *t : dm.linkedTables())
+        if (lists.contains(t->tableName(), Qt::CaseInsensitive))
+            t->refresh();
+}
+
+} // namespace
+
 DocumentOpening begin(TJ_dm1 &dm, DocumentKind kind)
 {
     DocumentOpening opening;
@@ -102,26 +115,24 @@ DocumentOpening begin(TJ_dm1 &dm, DocumentKind kind)
 
 void finish(TJ_dm1 &dm, const DocumentOpening &opening)
 {
-    if (!opening.isNew || opening.copiedRows.isEmpty())
+    if (!opening.isNew)
         return;
-    const Table &doc = *documentTable(dm, opening.kind);
-    if (doc.isEditing() || !doc.isEmpty())
-        return; // the document was saved: its lists are its own now
-    QList<Table *> touched;
+    Table &doc = *documentTable(dm, opening.kind);
+    const QStringList lists = PendingLists::listTables(doc.tableName());
+    if (lists.isEmpty() || doc.isEditing())
+        return; // nothing pending, or a row still pending: the mark stays and the next start settles it
+    sqlite3 *db = dm.ac1->handle();
+    const QString id = dm.at_common->text(QStringLiteral("ID"));
+    const bool saved = !doc.isEmpty();
     {
-        Transaction tx(dm.ac1->handle());
-        for (const auto &[table, recNo] : opening.copiedRows) {
-            Statement st(dm.ac1->handle(), QStringLiteral("delete from ") + table->tableName() +
-                                               QStringLiteral(" where RecNo=?"));
-            st.bind(1, recNo);
-            st.step();
-            if (!touched.contains(table))
-                touched << table;
-        }
+        Transaction tx(db);
+        if (!saved)
+            PendingLists::clearLists(db, doc.tableName(), id); // discarded: its lists go with it
+        PendingLists::unmark(db, doc.tableName(), id);         // saved: the lists are its own now
         tx.commit();
     }
-    for (Table *t : touched)
-        t->refresh();
+    if (!saved)
+        refreshLists(dm, lists);
 }
 
 namespace {
@@ -148,6 +159,20 @@ QList<QPair<Table *, qint64>> copyListRows(TJ_dm1 &dm, const Table &from, Table 
     for (qint64 rowid : std::as_const(rowids))
         copied.append({&to, rowid});
     return copied;
+}
+
+// In the copying transaction: the new document's lists emptied of what an earlier opening left (a
+// discard that never finished), and marked pending until the document is saved or discarded.
+void startPendingLists(TJ_dm1 &dm, const Table &doc)
+{
+    sqlite3 *db = dm.ac1->handle();
+    const QString id = dm.at_common->text(QStringLiteral("ID"));
+    if (PendingLists::documentStored(db, doc.tableName(), id))
+        throw AppError(documentTitle(doc.tableName() == QLatin1String("jdzs") ? DocumentKind::Certificate
+                                                                              : DocumentKind::Review) +
+                       QStringLiteral("已经保存在数据库中（可能是刚由别处保存的），请关闭窗口后重新打开。"));
+    PendingLists::clearLists(db, doc.tableName(), id);
+    PendingLists::mark(db, doc.tableName(), id);
 }
 
 QStringList names(const char *spaceSeparated)
@@ -192,14 +217,14 @@ QList<QPair<Table *, qint64>> prefillCertificate(TJ_dm1 &dm)
     }
     copyField(*dm.at_common, QStringLiteral("成果名称"), jdzs, QStringLiteral("成果名称"));
     Transaction tx(dm.ac1->handle());
+    startPendingLists(dm, jdzs);
     auto copied = copyListRows(dm, *dm.at_sqb_wcdw, *dm.at_jdzs_wcdw, names("序号 单位名称"),
                                names("序号 完成单位名称"));
     copied += copyListRows(dm, *dm.at_sqb_ren, *dm.at_jdzs_ren,
                            names("序号 姓名 性别 出生年月 技术职称 文化程度学位 工作单位 对成果创造性贡献"),
                            names("序号 姓名 性别 出生年月 技术职称 文化程度 工作单位 对成果创造性贡献"));
     tx.commit();
-    dm.at_jdzs_wcdw->refresh();
-    dm.at_jdzs_ren->refresh();
+    refreshLists(dm, PendingLists::listTables(jdzs.tableName()));
     return copied;
 }
 
@@ -210,10 +235,11 @@ QList<QPair<Table *, qint64>> prefillReview(TJ_dm1 &dm)
     copyField(common, QStringLiteral("成果名称"), hsb, QStringLiteral("成果名称"));
     copyField(common, QStringLiteral("组织鉴定单位名称"), hsb, QStringLiteral("组织鉴定单位"));
     Transaction tx(dm.ac1->handle());
+    startPendingLists(dm, hsb);
     auto copied =
         copyListRows(dm, *dm.at_sqb_wcdw, *dm.at_hsb_wcdw, names("序号 单位名称"), names("序号 单位名称"));
     tx.commit();
-    dm.at_hsb_wcdw->refresh();
+    refreshLists(dm, PendingLists::listTables(hsb.tableName()));
     return copied;
 }
 

@@ -17,8 +17,9 @@ struct DocumentOpening
     DocumentKind kind = DocumentKind::Application;
     bool isNew = false; // a row was appended and pre-filled; it is stored only by the editor's Save
     QString caption;    // the mode caption the editor's own caption follows
-    // Rows copied into the new document's lists (table, RecNo); removed again when the new document is
-    // discarded, so they are not copied twice.
+    // Rows copied into the new document's lists (table, RecNo). The lists are pending until the document
+    // is saved (PendingLists): a discard deletes them, and so does the next start or opening when the
+    // program never got to either.
     QList<QPair<Table *, qint64>> copiedRows;
 };
 
@@ -38,12 +39,13 @@ QString unsavedAchievementMessage();
 // Looks up the document's row of the current achievement. An existing row is edited as stored; otherwise
 // a row is appended (insert state, not posted) and pre-filled.
 DocumentOpening begin(TJ_dm1 &dm, DocumentKind kind);
-// After the editor closed: when the new document was not saved, its copied list rows go too.
+// After the editor closed: a new document that was saved keeps its lists; one that was discarded takes
+// every row of its lists with it (copied or added meanwhile), in one transaction.
 void finish(TJ_dm1 &dm, const DocumentOpening &opening);
 
 // The pre-fills of a new document row (the document table in insert state, Common and sqb standing on
-// the achievement). The certificate and the review form copy list rows of the application at once and
-// return them.
+// the achievement). The certificate and the review form copy list rows of the application at once, in
+// one transaction with their pending mark, and return them.
 void prefillApplication(TJ_dm1 &dm);
 QList<QPair<Table *, qint64>> prefillCertificate(TJ_dm1 &dm);
 QList<QPair<Table *, qint64>> prefillReview(TJ_dm1 &dm);

@@ -71,6 +71,22 @@ bool datesInOrder(const Dataset &table, const QString &startField, const QString
     return !(dateOrZero(table, endField) < dateOrZero(table, startField));
 }
 
+QString unlikelyYearQuestion(const Dataset &table, const QString &field)
+{
+    const QDate d = table.date(field);
+    if (!d.isValid() || (d.year() >= FirstLikelyYear && d.year() <= LastLikelyYear))
+        return QString();
+    const int index = table.fieldPosition(field);
+    if (table.oldValue(index).toString() == table.value(index).toString())
+        return QString(); // stored so before: asked when it was entered
+    return QStringLiteral("%1的年份是 %2 年，不在 %3 年至 %4 年之间。确实是这个日期吗？\n"
+                          "选“是”保存这个日期，选“否”回去改正。")
+        .arg(field)
+        .arg(d.year())
+        .arg(FirstLikelyYear)
+        .arg(LastLikelyYear);
+}
+
 QString researchDateOrderMessage()
 {
     return QStringLiteral("请注意：研究起始时间应该比研究终止时间早！");

@@ -42,6 +42,12 @@ QDate dateOrZero(const Dataset &table, const QString &field);
 // False when the end date is earlier than the start date. Equal dates pass, an empty start always
 // passes, an empty end after a filled start fails.
 bool datesInOrder(const Dataset &table, const QString &startField, const QString &endField);
+// A research date whose year lies before FirstLikelyYear or after LastLikelyYear is more often a slip
+// ("1850" for "1985") than a date: the question asked before a Save stores it, when the field's pending
+// date has such a year and differs from the stored one; empty text otherwise.
+constexpr int FirstLikelyYear = 1900;
+constexpr int LastLikelyYear = 2100;
+QString unlikelyYearQuestion(const Dataset &table, const QString &field);
 QString researchDateOrderMessage(); // 请注意：研究起始时间应该比研究终止时间早！
 QString dateOrderMessage();         // 请注意：起始时间应该比终止时间早！
 

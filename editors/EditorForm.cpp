@@ -193,6 +193,22 @@ bool EditorForm::postCheckingTitle(const QString &titleCombo)
     return complaint.isEmpty() ? postRecord() : refuse(complaint, title);
 }
 
+bool EditorForm::confirmYears(const QList<QPair<QString, QString>> &datesAndEdits)
+{
+    Dataset *table = editedTable();
+    for (const auto &[field, edit] : datesAndEdits) {
+        QString question;
+        if (!guarded([&] { question = EditRules::unlikelyYearQuestion(*table, field); }))
+            return false;
+        if (!question.isEmpty() && !m_dm->prompts()->confirmYesNo(question)) {
+            if (auto *w = control<QWidget>(edit); w && w->isVisible())
+                w->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
 bool EditorForm::SaveSBtnClick()
 {
     return postRecord();

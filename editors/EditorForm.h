@@ -109,6 +109,10 @@ protected:
     // The Save of an editor with a title from code list 12 (researchers, committee members, experts):
     // the title-series check on the text of that combo (by its name), then the post.
     bool postCheckingTitle(const QString &titleCombo);
+    // The research dates' years questioned before a Save stores them (EditRules::unlikelyYearQuestion):
+    // each pair is a date field and its edit. False, with the focus in that edit, when the user chose to
+    // correct one.
+    bool confirmYears(const QList<QPair<QString, QString>> &datesAndEdits);
 
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

@@ -22,6 +22,8 @@
 
 namespace {
 
+constexpr int MaxPasteLength = 1 << 24;
+
 // A text shown in an edit the user is not in starts at its beginning: setText leaves the cursor at the
 // end, and a long name would show only its tail.
 void showFromStart(QLineEdit *edit)
@@ -129,6 +131,9 @@ bool FieldBinding::guarded(const std::function<void()> &work)
 
 void FieldBinding::watchTyping(QLineEdit *edit)
 {
+    // An edit would cut a long paste at its own limit (32,767) without a word; the field refuses what is
+    // too long for it instead, naming its limit.
+    edit->setMaxLength(MaxPasteLength);
     connect(edit, &QLineEdit::textEdited, this, [this, edit] {
         const QString typed = edit->text();
         const int cursor = edit->cursorPosition();

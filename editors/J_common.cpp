@@ -135,6 +135,8 @@ bool TJ_CommonForm::SaveSBtnClick()
     if (!EditRules::datesInOrder(*common, start, end))
         return refuse(EditRules::researchDateOrderMessage(),
                       control<QLineEdit>(QStringLiteral("yjqssjDBEdt")));
+    if (!confirmYears({{start, QStringLiteral("yjqssjDBEdt")}, {end, QStringLiteral("yjzzsjDBEdt")}}))
+        return false;
     return postRecord();
 }
 

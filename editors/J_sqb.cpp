@@ -229,8 +229,8 @@ bool TJ_sqbForm::SaveSBtnClick()
     if (!EditRules::datesInOrder(*sqb, start, end))
         return refuse(EditRules::researchDateOrderMessage(),
                       control<QLineEdit>(QStringLiteral("StartDateDBEdit")));
-    const QString chosen = static_cast<OptionGroupBinding *>(binding(QStringLiteral("组织形式")))->choice();
-    if (!guarded([&] { ApplicationRules::assignRunningNumber(*dm(), *sqb, chosen); }))
+    if (!confirmYears({{start, QStringLiteral("StartDateDBEdit")}, {end, QStringLiteral("EndDateDBEdit")}}))
         return false;
-    return postRecord();
+    const QString chosen = static_cast<OptionGroupBinding *>(binding(QStringLiteral("组织形式")))->choice();
+    return guarded([&] { ApplicationRules::save(*dm(), *sqb, chosen); });
 }

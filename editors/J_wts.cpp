@@ -257,5 +257,7 @@ bool TJ_wtsForm::SaveSBtnClick()
         return false;
     if (!EditRules::datesInOrder(*wts, start, end))
         return refuse(EditRules::dateOrderMessage(), control<QLineEdit>(QStringLiteral("qssjDBEdt")));
+    if (!confirmYears({{start, QStringLiteral("qssjDBEdt")}, {end, QStringLiteral("zzsjDBEdt")}}))
+        return false;
     return postRecord();
 }

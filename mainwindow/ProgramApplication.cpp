@@ -1,6 +1,7 @@
 #include "ProgramApplication.h"
 
 #include "app/AppError.h"
+#include "app/ProgramLock.h"
 #include "app/Prompts.h"
 
 #include <cstdio>
@@ -20,4 +21,12 @@ bool ProgramApplication::notify(QObject *receiver, QEvent *event)
     else
         std::fprintf(stderr, "%s\n", reason.toUtf8().constData());
     return true;
+}
+
+bool ProgramApplication::claimProgramFolder(ProgramLock &lock, Prompts &prompts)
+{
+    if (lock.take() != ProgramLock::Outcome::HeldElsewhere)
+        return true;
+    prompts.information(ProgramLock::runningMessage());
+    return false;
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+class ProgramLock;
 class Prompts;
 
 // The program's application object. Every event passes through notify(); an error that a handler did
@@ -16,6 +17,10 @@ public:
     void setPrompts(Prompts *prompts) { m_prompts = prompts; }
 
     bool notify(QObject *receiver, QEvent *event) override;
+
+    // One running program per program folder: takes the folder's lock, or says that 成鉴通 is running
+    // already and returns false, and the program then ends without a window.
+    static bool claimProgramFolder(ProgramLock &lock, Prompts &prompts);
 
 private:
     Prompts *m_prompts = nullptr;

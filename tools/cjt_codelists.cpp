@@ -8,6 +8,7 @@
 #include "app/Connection.h"
 #include "app/ConnectionString.h"
 #include "app/DatabaseFile.h"
+#include "app/ProgramLock.h"
 #include "app/Statement.h"
 
 #include <QDir>
@@ -74,10 +75,18 @@ int runCodeLists(const cli::Arguments &a)
     if (verb != QLatin1String("export") && verb != QLatin1String("import"))
         throw AppError(QStringLiteral("未知的操作：%1，用法：%2").arg(verb, Usage));
     const QString folder = QDir(a.positional.at(1)).absolutePath();
+    // Only the import writes; the export reads, beside a running program too.
+    ProgramLock lock(a.programFolder);
+    if (verb == QLatin1String("import"))
+        lock.takeForWriting();
     Connection connection;
     connection.setConnectionString(ConnectionString::forFile(
         QDir(a.programFolder).filePath(DatabaseFile::livePath()), DatabaseFile::programPassword()));
     connection.open();
+    if (verb == QLatin1String("import")) {
+        if (const QString damage = connection.quickCheck(); !damage.isEmpty())
+            throw AppError(damage);
+    }
     if (verb == QLatin1String("export"))
         exportLists(connection.handle(), folder);
     else

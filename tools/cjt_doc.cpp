@@ -10,7 +10,10 @@
 #include "documents/WordActions.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -37,6 +40,22 @@ public:
 private:
     int m_expert;
 };
+
+// The document takes the place of the file --out names: only a regular file may be replaced. A FIFO, a
+// device or a folder is refused before anything is done (the file would otherwise replace it).
+void refuseSpecialFile(const QString &out)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(out).constData(), &st) != 0 || S_ISREG(st.st_mode))
+        return;
+    const QString what = S_ISDIR(st.st_mode)                          ? QStringLiteral("文件夹")
+                         : S_ISFIFO(st.st_mode)                       ? QStringLiteral("命名管道")
+                         : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? QStringLiteral("设备文件")
+                                                                      : QStringLiteral("特殊文件");
+    throw AppError(
+        QStringLiteral("--out 给出的“%1”是%2，不是普通文件，文档没有写入。请给出一个 .docx 文件名。")
+            .arg(QDir::toNativeSeparators(out), what));
+}
 
 int positiveOption(const cli::Arguments &a, const QString &name, int fallback)
 {
@@ -73,6 +92,7 @@ int runDoc(const cli::Arguments &a)
     const QString out = a.options.value(QStringLiteral("out"));
     if (out.isEmpty())
         throw AppError(QStringLiteral("请用 --out 给出要写入的文件，例如 --out 申请表.docx。"));
+    refuseSpecialFile(out);
 
     BatchPrompts prompts(positiveOption(a, QStringLiteral("expert"), 1));
     TJ_dm1 dm(a.programFolder, &prompts, Edition::defaultTitle());

@@ -285,6 +285,10 @@ void TestCodeLists::faultyFilesAreRefused_data()
     };
     add("name without list number", QStringLiteral("任务来源.csv"),
         QStringLiteral("编码,内容\n01,国家计划\n"), 0, "文件名");
+    for (const char *number : {"00", "03", "23", "99"})
+        add(qPrintable(QStringLiteral("list %1, which the program does not read").arg(QLatin1String(number))),
+            QLatin1String(number) + QStringLiteral("-代码表.csv"), QStringLiteral("编码,内容\n01,甲\n"), 0,
+            "程序不使用编号为");
     QTest::newRow("not UTF-8") << flat << QByteArray("\xB1\xE0\xC2\xEB,\xC4\xDA\xC8\xDD\n") << 0
                                << QStringLiteral("UTF-8");
     add("wrong header", flat, QStringLiteral("代码,名称\n01,国家计划\n"), 1, "标题行");

@@ -402,7 +402,11 @@ void TestEngine::refusedWriteSaysWhyAndKeepsTheRow()
     t.append();
     t.setValue(QStringLiteral("ID"), QStringLiteral("NEW"));
     t.setValue(QStringLiteral("年度"), QStringLiteral("2026"));
-    t.setValue(QStringLiteral("成果名称"), QString(QStringLiteral("很长的成果名称")).repeated(3000));
+    // Long texts in every text field: a row that needs pages the file cannot add, and a long statement.
+    for (int i = 0; i < t.fieldCount(); ++i)
+        if (t.fieldKind(i) == FieldKind::Text && t.fieldName(i) != QLatin1String("ID") &&
+            t.fieldName(i) != QStringLiteral("年度"))
+            t.setValue(i, QString(QStringLiteral("很长的成果名称")).repeated(36));
     try {
         t.post();
         QFAIL("the refused row was posted");
@@ -428,8 +432,10 @@ void TestEngine::amountsAsText_data()
     QTest::newRow("whole") << qint64(1230000) << QStringLiteral("123") << QStringLiteral("123.0000");
     QTest::newRow("negative") << qint64(-5000) << QStringLiteral("-0.5") << QStringLiteral("-0.5000");
     QTest::newRow("negative smallest") << qint64(-1) << QStringLiteral("-0.0001") << QStringLiteral("-0.0001");
-    QTest::newRow("large") << qint64(123456789012345678) << QStringLiteral("12345678901234.5678")
-                           << QStringLiteral("12345678901234.5678");
+    QTest::newRow("largest") << Currency::MaxUnits << QStringLiteral("99999999999.9999")
+                             << QStringLiteral("99999999999.9999");
+    QTest::newRow("most negative") << -Currency::MaxUnits << QStringLiteral("-99999999999.9999")
+                                   << QStringLiteral("-99999999999.9999");
 }
 
 void TestEngine::amountsAsText()

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QtTest>
 #include <sqlite3.h>
+#include <unistd.h>
 
 class TestSchema : public QObject
 {
@@ -25,6 +26,7 @@ private slots:
     void openRefuses_data();
     void openRefuses();
     void createRefusesExistingFile();
+    void damagedLiveDatabaseSaysHowToRestore();
 };
 
 namespace {
@@ -176,6 +178,16 @@ void TestSchema::openRefuses_data()
     QTest::newRow("foreign sqlite file") << "foreign" << "不是成鉴通的数据库";
     QTest::newRow("wrong password") << "password" << "数据库密码错误";
     QTest::newRow("damaged header page") << "damaged" << "无法打开";
+    QTest::newRow("cut to 50 bytes") << "cut50"
+                                     << "数据库文件已损坏，无法打开";
+    QTest::newRow("lost its second half") << "halved"
+                                          << "数据库文件已损坏，无法打开";
+    QTest::newRow("lost its last page") << "lastpage"
+                                        << "文件比它记录的长度短，后面的部分已经丢失";
+    QTest::newRow("no metadata table") << "nometa"
+                                       << "缺少程序的元数据表 cjt_meta";
+    QTest::newRow("read-only file") << "readonly"
+                                    << "数据库文件是只读的";
 }
 
 void TestSchema::openRefuses()
@@ -200,6 +212,25 @@ void TestSchema::openRefuses()
     } else if (kind == QLatin1String("password")) {
         DatabaseFile::create(path, DatabaseFile::programPassword());
         password = QStringLiteral("wrong");
+    } else if (kind == QLatin1String("cut50") || kind == QLatin1String("halved") ||
+               kind == QLatin1String("lastpage")) {
+        DatabaseFile::create(path, DatabaseFile::programPassword());
+        QFile f(path);
+        const qint64 size = f.size();
+        QVERIFY(f.resize(kind == QLatin1String("cut50")    ? 50
+                         : kind == QLatin1String("halved") ? size / 2 / 4096 * 4096
+                                                           : size - 4096));
+    } else if (kind == QLatin1String("nometa")) {
+        DatabaseFile::create(path, DatabaseFile::programPassword());
+        sqlite3 *db = nullptr;
+        sqlite3_open(QFile::encodeName(path).constData(), &db);
+        sqlite3_exec(db, "drop table cjt_meta", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    } else if (kind == QLatin1String("readonly")) {
+        if (::geteuid() == 0)
+            QSKIP("root writes into read-only files");
+        DatabaseFile::create(path, DatabaseFile::programPassword());
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser);
     } else if (kind == QLatin1String("damaged")) {
         DatabaseFile::create(path, DatabaseFile::programPassword());
         QFile f(path);
@@ -221,6 +252,7 @@ void TestSchema::openRefuses()
     } catch (const AppError &e) {
         QVERIFY2(e.message().contains(message), qPrintable(e.message()));
         QVERIFY2(e.message().contains(path), qPrintable(e.message()));
+        QVERIFY(!e.message().contains(QStringLiteral("data/backup/"))); // not a program folder's live file
     }
     QVERIFY(!c.isConnected());
     QCOMPARE(QFile::exists(path), kind != QLatin1String("missing"));
@@ -249,6 +281,25 @@ void TestSchema::createRefusesExistingFile()
     QVERIFY_THROWS_EXCEPTION(AppError, DatabaseFile::create(folder.databasePath(), DatabaseFile::programPassword()));
     f.open(QIODevice::ReadOnly);
     QCOMPARE(f.readAll(), before);
+}
+
+// The program's own database: the message says where the backups are and what to do.
+void TestSchema::damagedLiveDatabaseSaysHowToRestore()
+{
+    TestProgramFolder folder;
+    QVERIFY(QFile(folder.databasePath()).resize(50));
+    Connection c;
+    c.setConnectionString(ConnectionString::forFile(folder.databasePath(), DatabaseFile::programPassword()));
+    try {
+        c.open();
+        QFAIL("the file was opened");
+    } catch (const AppError &e) {
+        QVERIFY2(
+            e.message().startsWith(QStringLiteral("数据库文件已损坏，无法打开：") + folder.databasePath()),
+            qPrintable(e.message()));
+        QVERIFY2(e.message().contains(QStringLiteral("data/backup/ 中最近的一份备份")),
+                 qPrintable(e.message()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSchema)

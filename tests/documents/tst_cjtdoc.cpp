@@ -5,6 +5,7 @@
 
 #include <QProcess>
 #include <QtTest>
+#include <sys/stat.h>
 
 class TestCjtDoc : public QObject
 {
@@ -16,6 +17,8 @@ private slots:
     void writesTheDocument();
     void refusesWithOneLine_data();
     void refusesWithOneLine();
+    void outputMustBeARegularFile_data();
+    void outputMustBeARegularFile();
 };
 
 namespace {
@@ -126,6 +129,43 @@ void TestCjtDoc::refusesWithOneLine()
     QVERIFY2(r.err.contains(reason), qPrintable(r.err));
     QCOMPARE(r.err.trimmed().count(QLatin1Char('\n')), 0);
     QVERIFY(!QFileInfo::exists(out->filePath(QStringLiteral("x.docx"))));
+}
+
+void TestCjtDoc::outputMustBeARegularFile_data()
+{
+    QTest::addColumn<QString>("target"); // "fifo", "folder" or a path
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("named pipe") << "fifo"
+                                << "命名管道";
+    QTest::newRow("device") << "/dev/null"
+                            << "设备文件";
+    QTest::newRow("folder") << "folder"
+                            << "文件夹";
+}
+
+// The document takes the place of the file --out names; what is not a regular file stays as it is.
+void TestCjtDoc::outputMustBeARegularFile()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, kind);
+    QString path = target;
+    if (target == QLatin1String("fifo")) {
+        path = out->filePath(QStringLiteral("pipe.docx"));
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    } else if (target == QLatin1String("folder")) {
+        path = out->filePath(QStringLiteral("folder.docx"));
+        QVERIFY(QDir().mkpath(path));
+    }
+    struct stat before;
+    QVERIFY(::stat(QFile::encodeName(path).constData(), &before) == 0);
+    const Run r = cjt({QStringLiteral("doc"), QStringLiteral("sqb"), QStringLiteral("--id"),
+                       QStringLiteral("A1"), QStringLiteral("--out"), path});
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("是%1，不是普通文件").arg(kind)), qPrintable(r.err));
+    struct stat after;
+    QVERIFY(::stat(QFile::encodeName(path).constData(), &after) == 0);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_ino, before.st_ino);
 }
 
 QTEST_MAIN(TestCjtDoc)

@@ -34,6 +34,9 @@ private slots:
     void totalsOnlyOnSave();
     void dateOrderOnSave_data();
     void dateOrderOnSave();
+    void unlikelyYearsAreQuestioned_data();
+    void unlikelyYearsAreQuestioned();
+    void storedAmountBeyondRangeIsReported();
     void documentButtons();
     void editionButtons();
     void fitsTheScreen_data();
@@ -443,6 +446,89 @@ void TestCommonForm::dateOrderOnSave()
     QCOMPARE(f.dm->at_common->text(QStringLiteral("科研投入_合计")),
              QStringLiteral("2")); // computed, pending
     QVERIFY(f.folder.scalar(QStringLiteral("select 科研投入_合计 from Common")).isEmpty());
+    f.dm->at_common->cancel();
+}
+
+void TestCommonForm::unlikelyYearsAreQuestioned_data()
+{
+    QTest::addColumn<QString>("stored"); // 研究起始时间 as stored before the form opens
+    QTest::addColumn<QString>("typedStart");
+    QTest::addColumn<QString>("typedEnd");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<QString>("asked"); // the year asked about, empty when nothing is
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("1850, corrected") << ""
+                                     << "1850/3/1"
+                                     << "2005/1/1" << QList<bool>{false} << "1850" << false;
+    QTest::newRow("1850, meant") << ""
+                                 << "1850/3/1"
+                                 << "2005/1/1" << QList<bool>{true} << "1850" << true;
+    QTest::newRow("end in 2150") << ""
+                                 << "2005/3/1"
+                                 << "2150/1/1" << QList<bool>{false} << "2150" << false;
+    QTest::newRow("1900 and 2100 pass") << ""
+                                        << "1900/1/1"
+                                        << "2100/12/31" << QList<bool>{} << "" << true;
+    QTest::newRow("stored before, not typed") << "1850-03-01"
+                                              << ""
+                                              << "2005/1/1" << QList<bool>{} << "" << true;
+}
+
+// A research year before 1900 or after 2100 is more often a slip than a date: the Save asks, and "否"
+// returns to the date with nothing stored.
+void TestCommonForm::unlikelyYearsAreQuestioned()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, typedStart);
+    QFETCH(QString, typedEnd);
+    QFETCH(QList<bool>, answers);
+    QFETCH(QString, asked);
+    QFETCH(bool, saved);
+    EditorFixture f;
+    f.addAchievement(QStringLiteral("A"), start,
+                     stored.isEmpty() ? QStringLiteral("NULL")
+                                      : QLatin1Char('\'') + stored + QLatin1Char('\''));
+    QPointer<TJ_CommonForm> form = openForm<TJ_CommonForm>(f, QStringLiteral("修改科技成果--"));
+    if (!typedStart.isEmpty())
+        typeInto(edit(form, QStringLiteral("yjqssjDBEdt")), typedStart);
+    typeInto(edit(form, QStringLiteral("yjzzsjDBEdt")), typedEnd);
+    f.prompts.confirmAnswers = answers;
+    QCOMPARE(form->SaveSBtnClick(), saved);
+    if (asked.isEmpty()) {
+        QVERIFY(f.prompts.log.isEmpty());
+    } else {
+        QCOMPARE(f.prompts.log.size(), 1);
+        QVERIFY2(f.prompts.log.first().startsWith(QStringLiteral("confirm: 研究")) &&
+                     f.prompts.log.first().contains(
+                         QStringLiteral("的年份是 %1 年，不在 1900 年至 2100 年之间").arg(asked)),
+                 qPrintable(f.prompts.log.first()));
+    }
+    QCOMPARE(f.folder.scalar(QStringLiteral("select 研究终止时间 from Common")).isEmpty(), !saved);
+    if (!saved) {
+        QCOMPARE(QApplication::focusWidget(),
+                 edit(form, asked == QLatin1String("2150") ? QStringLiteral("yjzzsjDBEdt")
+                                                           : QStringLiteral("yjqssjDBEdt")));
+        f.dm->at_common->cancel();
+    }
+}
+
+// A stored amount no amount of the range comes back as (1e308 written by another program) is shown as it
+// is, and a Save, which would sum it into the total, is refused naming the field.
+void TestCommonForm::storedAmountBeyondRangeIsReported()
+{
+    EditorFixture f;
+    f.addAchievement(QStringLiteral("A"),
+                     QStringLiteral("科研投入_国家投入, 科研投入_部门投入, 科研投入_合计"),
+                     QStringLiteral("1e308, 2, 3"));
+    QPointer<TJ_CommonForm> form = openForm<TJ_CommonForm>(f, QStringLiteral("修改科技成果--"));
+    QCOMPARE(form->control<QLineEdit>(QStringLiteral("科研投入_国家投入"))->text(), QStringLiteral("1e+308"));
+    typeInto(edit(form, QStringLiteral("成果名称")), QStringLiteral("新名称"));
+    QVERIFY(!form->SaveSBtnClick());
+    QCOMPARE(f.prompts.log.size(), 1);
+    QVERIFY2(
+        f.prompts.log.first().startsWith(QStringLiteral("error: 字段“科研投入_国家投入”中保存的值“1e+308”")),
+        qPrintable(f.prompts.log.first()));
+    QCOMPARE(f.folder.scalar(QStringLiteral("select 科研投入_合计 from Common")), QStringLiteral("3"));
     f.dm->at_common->cancel();
 }
 

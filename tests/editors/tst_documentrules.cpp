@@ -3,7 +3,9 @@
 
 #include "EditorFixture.h"
 #include "app/AppError.h"
+#include "app/ProgramLock.h"
 #include "editors/DocumentRules.h"
+#include "support/FileSizeLimit.h"
 
 #include <QtTest>
 
@@ -20,6 +22,8 @@ private slots:
     void certificateCopiesTheApplicationLists();
     void discardedCertificateLeavesNoCopies();
     void failedCopyLeavesNothing();
+    void discardOnAFullDiskIsSettledLater_data();
+    void discardOnAFullDiskIsSettledLater();
     void reviewPrefill();
     void entrustmentPrefill();
 };
@@ -251,8 +255,10 @@ void TestDocumentRules::discardedCertificateLeavesNoCopies()
     QCOMPARE(f.folder.scalar(QStringLiteral("select group_concat(完成单位名称) from jdzs_wcdw")),
              QStringLiteral("别家的证书"));
     QCOMPARE(f.count(QStringLiteral("select count(*) from jdzs_ren")), 0);
-    QCOMPARE(f.count(QStringLiteral("select count(*) from jdzs_jdwyhmd")), 1); // typed by the user: kept
+    // Added by the user to the discarded certificate: it goes with it, as no list outlives its document.
+    QCOMPARE(f.count(QStringLiteral("select count(*) from jdzs_jdwyhmd")), 0);
     QVERIFY(f.dm->at_jdzs_ren->isEmpty());
+    QCOMPARE(f.count(QStringLiteral("select count(*) from cjt_meta where key like 'pending%'")), 0);
     // The next opening copies afresh, once.
     DocumentRules::begin(*f.dm, DocumentKind::Certificate);
     QCOMPARE(f.count(QStringLiteral("select count(*) from jdzs_ren")), 2);
@@ -272,6 +278,44 @@ void TestDocumentRules::failedCopyLeavesNothing()
     QCOMPARE(f.dm->at_jdzs->state(), DatasetState::Browse);
     QVERIFY(f.dm->at_jdzs->isEmpty());
     QVERIFY(f.dm->at_jdzs_wcdw->isEmpty());
+}
+
+void TestDocumentRules::discardOnAFullDiskIsSettledLater_data()
+{
+    QTest::addColumn<bool>("restart"); // settled by the next start, or else by the next opening
+    QTest::newRow("next start") << true;
+    QTest::newRow("next opening") << false;
+}
+
+// The disk is full when the user discards a new certificate: the message says so, and the copied rows,
+// still marked pending, go at the next start of the program or the next opening of the certificate.
+void TestDocumentRules::discardOnAFullDiskIsSettledLater()
+{
+    QFETCH(bool, restart);
+    EditorFixture f;
+    ProgramLock lock(f.folder.path()); // as the program holds it
+    QCOMPARE(lock.take(), ProgramLock::Outcome::Taken);
+    f.addAchievement(QStringLiteral("A"));
+    addApplicationLists(f);
+    const DocumentOpening opening = DocumentRules::begin(*f.dm, DocumentKind::Certificate);
+    f.dm->at_jdzs->cancel();
+    {
+        FileSizeLimit full(1024); // the journal of the discard cannot be written
+        QVERIFY_THROWS_EXCEPTION(AppError, DocumentRules::finish(*f.dm, opening));
+    }
+    QCOMPARE(f.count(QStringLiteral("select count(*) from jdzs_ren where ID='A'")), 2);
+    if (restart) {
+        f.dm.reset();
+        f.dm = std::make_unique<TJ_dm1>(f.folder.path(), &f.prompts, Edition::userEditionTitle());
+        QCOMPARE(f.count(QStringLiteral("select count(*) from jdzs_ren")), 0);
+        QCOMPARE(f.count(QStringLiteral("select count(*) from jdzs_wcdw where ID='A'")), 0);
+        QCOMPARE(f.count(QStringLiteral("select count(*) from cjt_meta where key like 'pending%'")), 0);
+        f.standOn(QStringLiteral("A"));
+    }
+    DocumentRules::begin(*f.dm, DocumentKind::Certificate);
+    QCOMPARE(f.folder.scalar(QStringLiteral("select group_concat(姓名) from jdzs_ren")),
+             QStringLiteral("张三,李四"));
+    QCOMPARE(f.dm->at_jdzs_wcdw->recordCount(), 2);
 }
 
 void TestDocumentRules::reviewPrefill()

@@ -11,6 +11,7 @@
 #include "editors/FormBuilder.h"
 
 #include <QAbstractItemModelTester>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -146,6 +147,8 @@ private slots:
     void optionGroup();
     void twoControlsOnOneField();
     void longTextShowsItsBeginning();
+    void pastesAreRefusedNotCut_data();
+    void pastesAreRefusedNotCut();
     void memo();
 };
 
@@ -339,7 +342,7 @@ void TestEditorForm::twoControlsOnOneField()
 // other control on the field when the value the user typed was written.
 void TestEditorForm::longTextShowsItsBeginning()
 {
-    const QString name = QStringLiteral("𠮷") + QStringLiteral("很长的成果名称").repeated(43);
+    const QString name = QStringLiteral("𠮷") + QStringLiteral("很长的成果名称").repeated(36);
     Setup s;
     s.f.dm->ExecSql(QStringLiteral("update sqb set 成果名称='%1'").arg(name));
     s.f.dm->at_sqb->refresh();
@@ -357,6 +360,47 @@ void TestEditorForm::longTextShowsItsBeginning()
     QCOMPARE(second->cursorPosition(), 0);
     QVERIFY(s.form->SaveSBtnClick());
     QCOMPARE(s.f.folder.scalar(QStringLiteral("select 成果名称 from sqb")), name + QLatin1Char('!'));
+}
+
+void TestEditorForm::pastesAreRefusedNotCut_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("reason"); // empty when the paste is taken
+    QTest::newRow("beyond the field's length")
+        << QStringLiteral("甲").repeated(40000)
+        << QStringLiteral("最多能保存 255 个字符，输入的内容有 40000 个字符");
+    QTest::newRow("a tab") << QStringLiteral("甲\t乙") << QStringLiteral("不能有制表符或换行符");
+    QTest::newRow("an escape") << QStringLiteral("甲\x1b[1m乙") << QStringLiteral("控制字符（U+001B）");
+    QTest::newRow("as long as it may be") << QStringLiteral("甲").repeated(255) << QString();
+}
+
+// What a paste brings into a one-line field reaches the field whole: the edit does not cut it at its own
+// limit, and what the field cannot take is refused with the reason when the focus leaves, the stored
+// value unchanged.
+void TestEditorForm::pastesAreRefusedNotCut()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, reason);
+    Setup s;
+    auto *name = s.form->control<QLineEdit>(QStringLiteral("成果名称"));
+    name->setFocus();
+    name->selectAll();
+    QApplication::clipboard()->setText(pasted);
+    name->paste();
+    QCOMPARE(name->text(), pasted);
+    s.form->control<QLineEdit>(QStringLiteral("StartDateDBEdit"))->setFocus();
+    if (reason.isEmpty()) {
+        QVERIFY(s.f.prompts.log.isEmpty());
+        QVERIFY(s.form->SaveSBtnClick());
+        QCOMPARE(s.f.folder.scalar(QStringLiteral("select 成果名称 from sqb")), pasted);
+        return;
+    }
+    QCOMPARE(s.f.prompts.log.size(), 1);
+    QVERIFY2(s.f.prompts.log.first().startsWith(QStringLiteral("error: 字段“成果名称”")) &&
+                 s.f.prompts.log.first().contains(reason),
+             qPrintable(s.f.prompts.log.first().left(200)));
+    QVERIFY(!s.form->SaveSBtnClick());
+    QCOMPARE(s.f.folder.scalar(QStringLiteral("select 成果名称 from sqb")), QStringLiteral("旧名称"));
 }
 
 void TestEditorForm::memo()

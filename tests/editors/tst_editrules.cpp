@@ -189,8 +189,8 @@ void TestEditRules::requiredFields_data()
         << QStringLiteral("请先输入：研究终止时间");
     QTest::newRow("spaces only") << QStringList{QStringLiteral("成果名称=   ")}
                                  << QStringLiteral("请先输入：成果名称");
-    QTest::newRow("ideographic space and a tab")
-        << QStringList{QStringLiteral("成果第一完成单位_通信地址=\u3000\t")}
+    QTest::newRow("ideographic spaces")
+        << QStringList{QStringLiteral("成果第一完成单位_通信地址=\u3000 \u3000")}
         << QStringLiteral("请先输入：成果第一完成单位_通信地址");
     QTest::newRow("last one") << QStringList{QStringLiteral("转让范围=")}
                               << QStringLiteral("请先输入：转让范围");

@@ -2,8 +2,10 @@
 // with its own text, and the program goes on.
 
 #include "app/AppError.h"
+#include "app/ProgramLock.h"
 #include "mainwindow/ProgramApplication.h"
 #include "support/ScriptedPrompts.h"
+#include "support/TestDatabase.h"
 
 #include <QPushButton>
 #include <QtTest>
@@ -13,6 +15,7 @@ class TestProgramApplication : public QObject
     Q_OBJECT
 private slots:
     void uncaughtErrorIsShownAndTheProgramGoesOn();
+    void secondStartSaysSoAndEnds();
 };
 
 void TestProgramApplication::uncaughtErrorIsShownAndTheProgramGoesOn()
@@ -36,6 +39,25 @@ void TestProgramApplication::uncaughtErrorIsShownAndTheProgramGoesOn()
     QCOMPARE(clicks, 2);
     QCOMPARE(prompts.log.size(), 1);
     static_cast<ProgramApplication *>(QCoreApplication::instance())->setPrompts(nullptr);
+}
+
+// A second start in the same program folder says that 成鉴通 is running and goes no further; once the
+// first has ended, the next start goes on.
+void TestProgramApplication::secondStartSaysSoAndEnds()
+{
+    TestProgramFolder folder;
+    ScriptedPrompts prompts;
+    auto first = std::make_unique<ProgramLock>(folder.path());
+    QVERIFY(ProgramApplication::claimProgramFolder(*first, prompts));
+    QVERIFY(prompts.log.isEmpty());
+    ProgramLock second(folder.path());
+    QVERIFY(!ProgramApplication::claimProgramFolder(second, prompts));
+    QCOMPARE(prompts.log, QStringList{QStringLiteral("information: ") + ProgramLock::runningMessage()});
+    QVERIFY(prompts.log.first().startsWith(QStringLiteral("information: 成鉴通已经在运行")));
+    first.reset();
+    ProgramLock third(folder.path());
+    QVERIFY(ProgramApplication::claimProgramFolder(third, prompts));
+    QCOMPARE(prompts.log.size(), 1);
 }
 
 int main(int argc, char *argv[])

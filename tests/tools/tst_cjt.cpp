@@ -1,11 +1,14 @@
 // The command-line companion: creating the program folder's databases, demonstration data, and the
 // export and import of code lists.
 
+#include "app/AppError.h"
 #include "app/CodeLists.h"
 #include "app/Connection.h"
 #include "app/ConnectionString.h"
 #include "app/DatabaseFile.h"
+#include "app/ProgramLock.h"
 #include "app/Statement.h"
+#include "support/CrashRuns.h"
 #include "support/FileSizeLimit.h"
 
 #include <QCryptographicHash>
@@ -20,6 +23,10 @@ class TestCjt : public QObject
 private slots:
     void initCreatesBothDatabasesAndFolders();
     void initRefusesExistingDatabase();
+    void initStoppedAtEveryPoint();
+    void writingCommandsWaitForTheProgram_data();
+    void writingCommandsWaitForTheProgram();
+    void checkReadsTheWholeFile();
     void failuresSayWhyInOneLine_data();
     void failuresSayWhyInOneLine();
     void demoIsDeterministicAndComplete();
@@ -154,6 +161,156 @@ void TestCjt::initRefusesExistingDatabase()
     QFile::copy(dir.filePath(DatabaseFile::exportPath()), other.filePath(DatabaseFile::exportPath()));
     QCOMPARE(cjt({QStringLiteral("init"), QStringLiteral("--program-folder"), other.path()}).status, 1);
     QVERIFY(!QFileInfo::exists(other.filePath(DatabaseFile::livePath())));
+}
+
+// cjt init stopped before any of its changes to the disk: the live database is never in place without
+// the export database, and a second cjt init clears what the first left and makes both.
+void TestCjt::initStoppedAtEveryPoint()
+{
+    CrashRuns runs(QStringLiteral(CRASHPOINT_LIBRARY), QStringLiteral(CJT_EXECUTABLE));
+    long points;
+    {
+        QTemporaryDir counted;
+        points =
+            runs.countPoints({QStringLiteral("init"), QStringLiteral("--program-folder"), counted.path()});
+        QVERIFY2(points > 0, qPrintable(runs.lastError));
+    }
+    // Every point but the writes within one database's pages, of which every tenth.
+    QList<long> chosen;
+    for (long n = 1; n <= points; ++n)
+        if (runs.kinds.at(n - 1) != 'w' || n % 10 == 0 || n == points || runs.kinds.at(n) != 'w')
+            chosen << n;
+    QStringList failures;
+    for (long n : std::as_const(chosen)) {
+        QTemporaryDir dir;
+        const QStringList args = {QStringLiteral("init"), QStringLiteral("--program-folder"), dir.path()};
+        const CrashRuns::Run stopped = runs.stopAt(args, n);
+        const QString live = dir.filePath(DatabaseFile::livePath());
+        const QString exportDb = dir.filePath(DatabaseFile::exportPath());
+        QString fault;
+        if (!stopped.stopped)
+            fault = QStringLiteral("not stopped: ") + stopped.err;
+        else if (QFileInfo::exists(live) && !QFileInfo::exists(exportDb))
+            fault = QStringLiteral("the live database without the export database");
+        const Run again = cjt(args);
+        if (fault.isEmpty() && again.status != 0)
+            fault = QStringLiteral("the second run: ") + again.err;
+        for (const QString &path : {live, exportDb}) {
+            if (!fault.isEmpty())
+                break;
+            Connection c;
+            c.setConnectionString(ConnectionString::forFile(path, DatabaseFile::programPassword()));
+            try {
+                c.open();
+                if (const QString damage = c.quickCheck(); !damage.isEmpty())
+                    fault = damage;
+            } catch (const AppError &e) {
+                fault = e.message();
+            }
+        }
+        const QStringList left =
+            QDir(dir.filePath(QStringLiteral("data")))
+                .entryList({QStringLiteral("*.creating*"), QStringLiteral("*.init")}) +
+            QDir(dir.filePath(QStringLiteral("databak"))).entryList({QStringLiteral("*.creating*")});
+        if (fault.isEmpty() && !left.isEmpty())
+            fault = QStringLiteral("left behind: ") + left.join(QLatin1Char(' '));
+        if (!fault.isEmpty())
+            failures << QStringLiteral("point %1 (%2): %3")
+                            .arg(n)
+                            .arg(QChar::fromLatin1(runs.kinds.at(n - 1)))
+                            .arg(fault);
+    }
+    qInfo("cjt init: %lld kill points tried, %lld survived (of %ld points)", qlonglong(chosen.size()),
+          qlonglong(chosen.size() - failures.size()), points);
+    QCOMPARE(failures, QStringList());
+}
+
+void TestCjt::writingCommandsWaitForTheProgram_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("writes");
+    QTest::newRow("init over an interrupted one") << QStringList{QStringLiteral("init")} << true;
+    QTest::newRow("demo") << QStringList{QStringLiteral("demo"), QStringLiteral("--achievements"),
+                                         QStringLiteral("2")}
+                          << true;
+    QTest::newRow("codelists import")
+        << QStringList{QStringLiteral("codelists"), QStringLiteral("import"), QStringLiteral("LISTS")}
+        << true;
+    QTest::newRow("codelists export")
+        << QStringList{QStringLiteral("codelists"), QStringLiteral("export"), QStringLiteral("OUT")} << false;
+    QTest::newRow("check") << QStringList{QStringLiteral("check")} << false;
+}
+
+// While the program runs (it holds the folder's lock), the commands that write say so and change
+// nothing; those that only read go on.
+void TestCjt::writingCommandsWaitForTheProgram()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, writes);
+    QTemporaryDir dir, lists, out;
+    QCOMPARE(cjt({QStringLiteral("init"), QStringLiteral("--program-folder"), dir.path()}).status, 0);
+    QCOMPARE(cjt({QStringLiteral("codelists"), QStringLiteral("export"), lists.filePath(QStringLiteral("l")),
+                  QStringLiteral("--program-folder"), dir.path()})
+                 .status,
+             0);
+    // An init cut off after it put the export database in place: the rerun would clear it.
+    const QString note = dir.filePath(DatabaseFile::livePath() + QStringLiteral(".init"));
+    if (args.first() == QLatin1String("init")) {
+        QVERIFY(QFile::remove(dir.filePath(DatabaseFile::livePath())));
+        QVERIFY(QFile(note).open(QIODevice::WriteOnly));
+    }
+    args.replaceInStrings(QStringLiteral("LISTS"), lists.filePath(QStringLiteral("l")));
+    args.replaceInStrings(QStringLiteral("OUT"), out.filePath(QStringLiteral("o")));
+    const QByteArray before = fileHash(dir.filePath(DatabaseFile::exportPath()));
+    const QByteArray liveBefore = fileHash(dir.filePath(DatabaseFile::livePath()));
+    ProgramLock program(dir.path());
+    QCOMPARE(program.take(), ProgramLock::Outcome::Taken);
+    const Run r = cjt(args + QStringList{QStringLiteral("--program-folder"), dir.path()});
+    if (writes) {
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.err, ProgramLock::busyMessage() + QLatin1Char('\n'));
+    } else {
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+    }
+    QCOMPARE(fileHash(dir.filePath(DatabaseFile::exportPath())), before);
+    QCOMPARE(fileHash(dir.filePath(DatabaseFile::livePath())), liveBefore);
+}
+
+// cjt check reads the whole file: a damaged page that opening does not see is found, and cjt demo does
+// not write into such a file.
+void TestCjt::checkReadsTheWholeFile()
+{
+    QTemporaryDir dir;
+    const QStringList folder = {QStringLiteral("--program-folder"), dir.path()};
+    QCOMPARE(cjt(QStringList{QStringLiteral("init")} + folder).status, 0);
+    Run r = cjt(QStringList{QStringLiteral("check")} + folder);
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out.count(QStringLiteral("数据库文件完好：")), 2);
+
+    // Bytes of the code lists' pages overwritten, the header and the schema left alone.
+    const QString live = dir.filePath(DatabaseFile::livePath());
+    {
+        QFile f(live);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        for (qint64 at = f.size() / 2; at < f.size() / 2 + 4096 * 8; at += 61) {
+            f.seek(at);
+            f.write("\xA5\x5A", 2);
+        }
+    }
+    const QByteArray damaged = fileHash(live);
+    r = cjt(QStringList{QStringLiteral("check")} + folder);
+    QCOMPARE(r.status, 1);
+    QVERIFY2(
+        r.err.startsWith(QStringLiteral("数据库文件已损坏，无法打开：") + QDir::toNativeSeparators(live)),
+        qPrintable(r.err));
+    QVERIFY2(r.err.contains(QStringLiteral("data/backup/")), qPrintable(r.err));
+    QVERIFY(r.out.contains(QStringLiteral("数据库文件完好：") +
+                           QDir::toNativeSeparators(dir.filePath(DatabaseFile::exportPath()))));
+    r = cjt(QStringList{QStringLiteral("demo"), QStringLiteral("--achievements"), QStringLiteral("3")} +
+            folder);
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("已损坏")), qPrintable(r.err));
+    QCOMPARE(fileHash(live), damaged);
 }
 
 void TestCjt::failuresSayWhyInOneLine_data()
