@@ -7,6 +7,7 @@
 #include "app/AppError.h"
 #include "app/Edition.h"
 #include "app/J_dmA.h"
+#include "app/ProgramLock.h"
 #include "exchange/DataExchange.h"
 
 #include <QDir>
@@ -36,15 +37,24 @@ Place placeOf(const cli::Arguments &a, const QString &folderOption, const QStrin
     return {QFileInfo(folder).absoluteFilePath(), disks};
 }
 
-// The data module of the program folder, connected, and the exchange over it.
+// Holds the program folder's lock for a command that writes there; taken before anything is opened.
+struct WritingLock
+{
+    ProgramLock lock;
+    explicit WritingLock(const QString &programFolder) : lock(programFolder) { lock.takeForWriting(); }
+};
+
+// The data module of the program folder, connected, and the exchange over it. Both directions write in the
+// program folder (the export database and InOut, or the live database), so the folder's lock is held.
 struct Session
 {
+    WritingLock lock;
     TerminalPrompts prompts;
     TJ_dm1 dm;
     DataExchange exchange;
 
     Session(const cli::Arguments &a, const Place &place)
-        : prompts(a.options.contains(QStringLiteral("yes"))),
+        : lock(a.programFolder), prompts(a.options.contains(QStringLiteral("yes"))),
           dm(a.programFolder, &prompts, Edition::defaultTitle()),
           exchange(dm, place.disks ? ExchangePlaces::withDriveA(place.folder) : ExchangePlaces::system())
     {

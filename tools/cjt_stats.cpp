@@ -4,6 +4,7 @@
 #include "Commands.h"
 #include "app/AppError.h"
 #include "app/Edition.h"
+#include "app/ProgramLock.h"
 #include "app/J_dmA.h"
 #include "app/QuietPrompts.h"
 #include "statistics/Compaction.h"
@@ -69,6 +70,8 @@ int runStats(const cli::Arguments &a)
     const QString pdf = outputFile(a, QStringLiteral("pdf"), QStringLiteral("统计报表.pdf"));
     const QString png = outputFile(a, QStringLiteral("png"), QStringLiteral("统计图.png"));
 
+    ProgramLock lock(a.programFolder); // the count rewrites the result table
+    lock.takeForWriting();
     QuietPrompts prompts;
     TJ_dm1 dm(a.programFolder, &prompts, Edition::defaultTitle());
     if (!dm.ac1->isConnected())
@@ -102,6 +105,8 @@ int runCompact(const cli::Arguments &a)
 {
     cli::refuseUnknownOptions(a, {});
     cli::expectPositional(a, 0, QStringLiteral("cjt compact"));
+    ProgramLock lock(a.programFolder);
+    lock.takeForWriting();
     const Compaction::Outcome outcome = Compaction::compactLiveDatabase(a.programFolder);
     if (!outcome.compacted)
         throw AppError(outcome.backup.isEmpty()

@@ -236,6 +236,10 @@ void TestCjt::writingCommandsWaitForTheProgram_data()
     QTest::newRow("codelists import")
         << QStringList{QStringLiteral("codelists"), QStringLiteral("import"), QStringLiteral("LISTS")}
         << true;
+    QTest::newRow("export") << QStringList{"export", "--to", "OUT", "--yes"} << true;
+    QTest::newRow("import") << QStringList{"import", "--from", "LISTS", "--yes"} << true;
+    QTest::newRow("stats") << QStringList{"stats", "--field", "分类"} << true;
+    QTest::newRow("compact") << QStringList{"compact"} << true;
     QTest::newRow("codelists export")
         << QStringList{QStringLiteral("codelists"), QStringLiteral("export"), QStringLiteral("OUT")} << false;
     QTest::newRow("check") << QStringList{QStringLiteral("check")} << false;
