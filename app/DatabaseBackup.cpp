@@ -73,6 +73,9 @@ QString make(const QString &programFolder)
     if (!QDir().mkpath(backups))
         throw AppError(QStringLiteral("无法建立备份文件夹：") + backups);
     QDir dir(backups);
+    // Copies that a stopped program left half made are of no use.
+    for (const QString &partial : dir.entryList({prefix + QStringLiteral("*.copying")}, QDir::Files))
+        dir.remove(partial);
     const QString target = dir.filePath(freshName(dir));
     const QString partial = target + QStringLiteral(".copying");
     {
