@@ -17,6 +17,7 @@ bool CompactDatabase(const QString &path, const QString &password, QString *reas
     const QString temp = path + QStringLiteral(".compacting");
     auto fail = [&](const QString &why) {
         QFile::remove(temp);
+        QFile::remove(temp + QStringLiteral("-journal"));
         if (reason)
             *reason = why;
         return false;

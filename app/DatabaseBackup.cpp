@@ -61,6 +61,7 @@ void copyDatabase(sqlite3 *source, const QString &target)
         failure = QStringLiteral("磁盘空间不足，无法写完数据库的备份文件：") + target;
     if (!failure.isEmpty()) {
         QFile::remove(target);
+        QFile::remove(target + QStringLiteral("-journal")); // left by a copy the disk refused
         throw AppError(failure);
     }
 }
@@ -74,7 +75,9 @@ QString make(const QString &programFolder)
         throw AppError(QStringLiteral("无法建立备份文件夹：") + backups);
     QDir dir(backups);
     // Copies that a stopped program left half made are of no use.
-    for (const QString &partial : dir.entryList({prefix + QStringLiteral("*.copying")}, QDir::Files))
+    for (const QString &partial :
+         dir.entryList({prefix + QStringLiteral("*.copying"), prefix + QStringLiteral("*.copying-journal")},
+                       QDir::Files))
         dir.remove(partial);
     const QString target = dir.filePath(freshName(dir));
     const QString partial = target + QStringLiteral(".copying");

@@ -132,7 +132,7 @@ void TestCompaction::refusalsLeaveTheFileAsItWas()
     QVERIFY(!compacted);
     QVERIFY2(reason.contains(reasonPart), qPrintable(reason));
     QVERIFY(fileBytes(path) == before);
-    QVERIFY(!QFileInfo::exists(path + QStringLiteral(".compacting")));
+    QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files), QStringList{QStringLiteral("cljdgldb.mdb")});
 }
 
 void TestCompaction::backupIsAWholeCopyAndFiveAreKept()

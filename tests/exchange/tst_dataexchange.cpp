@@ -31,6 +31,7 @@ private slots:
     void importWithoutAPackageSaysWhereToPutIt();
     void stagingFolderHoldsBothLayoutsAndIsReadInPlace();
     void exportFailuresLeaveNothingHalfMade();
+    void noBackupNoImport();
 
 private:
     // A source installation: demo achievements of the year (a few in the recycle bin), some of 2025,
@@ -602,6 +603,31 @@ void TestDataExchange::exportFailuresLeaveNothingHalfMade()
     QVERIFY(!s.exchange->ExportData());
     QCOMPARE(s.prompts.log.last(), QStringLiteral("message: 数据写入未正常完成"));
     QCOMPARE(entries(target.path()), QStringList{QStringLiteral("cljdgldbbak2.kbx")});
+}
+
+void TestDataExchange::noBackupNoImport()
+{
+    // The package fits on the disk, a copy of the live database does not: nothing is imported.
+    ExchangeFolder target;
+    target.exec(QStringLiteral("insert into Common (ID, 年度, 是否删除, 流水号, 成果名称) values ('OWN1', "
+                               "'2020', 0, 1, '本单位成果')"));
+    target.exec(QStringLiteral("insert into sqb (ID, 内容简介) values ('OWN1', hex(randomblob(1500000)))"));
+    const QByteArray before = target.liveBytes();
+    const qint64 package = QFileInfo(m_source.path() + DatabaseFile::exportPath()).size();
+    QVERIFY(before.size() > package + 512 * 1024);
+    ExchangeSession s(target);
+    s.exchange->setTargetDir(m_package.path());
+    s.prompts.confirmAnswers << true;
+    {
+        FileSizeLimit limit(package + 256 * 1024);
+        QCOMPARE(s.exchange->ImportData(), Outcome::NotImported);
+    }
+    const QStringList errors = s.prompts.log.filter(QStringLiteral("error: "));
+    QVERIFY2(errors.size() == 1 &&
+                 errors.first().contains(QStringLiteral("导入前无法备份本机的数据库，没有导入任何数据")),
+             qPrintable(s.prompts.log.join(QLatin1Char('\n'))));
+    QVERIFY(target.liveBytes() == before);
+    QCOMPARE(QDir(DatabaseBackup::folder(target.path())).entryList(QDir::Files), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestDataExchange)
