@@ -5,6 +5,7 @@
 
 #include "app/Edition.h"
 #include "app/J_dmA.h"
+#include "app/ProgramFolder.h"
 #include "mainwindow/Appearance.h"
 #include "mainwindow/J_MainA.h"
 #include "mainwindow/ProgramApplication.h"
@@ -21,7 +22,9 @@ int main(int argc, char *argv[])
     QtPrompts prompts;
     prompts.setTitle(title);
     app.setPrompts(&prompts); // an error no window caught is shown, and the program goes on
-    TJ_dm1 dm(QApplication::applicationDirPath(), &prompts, title);
+    // Beside the program, or in the data home for an installed copy (made there on first start).
+    const QString folder = ProgramFolder::openForProgram(QApplication::applicationDirPath(), prompts);
+    TJ_dm1 dm(folder, &prompts, title);
     prompts.setDataModule(&dm);
     int result;
     {

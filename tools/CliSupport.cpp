@@ -2,6 +2,7 @@
 
 #include "app/AppError.h"
 #include "app/J_dmA.h"
+#include "app/ProgramFolder.h"
 #include "mainwindow/ListSearch.h"
 
 #include <QCoreApplication>
@@ -15,7 +16,7 @@ namespace cli {
 Arguments parse(const QStringList &args)
 {
     Arguments a;
-    a.programFolder = QCoreApplication::applicationDirPath();
+    a.programFolder = ProgramFolder::locate(QCoreApplication::applicationDirPath()).folder;
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString &arg = args.at(i);
         if (arg.startsWith(QLatin1String("--"))) {

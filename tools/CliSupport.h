@@ -13,7 +13,7 @@ struct Arguments
 {
     QString command;
     QStringList positional; // the words after the command (e.g. "export DIR" of "cjt codelists")
-    QString programFolder;  // --program-folder, by default the folder cjt lies in
+    QString programFolder;  // --program-folder, by default as the program finds its own (ProgramFolder)
     QHash<QString, QString> options;
 };
 
