@@ -69,6 +69,11 @@ void say(const QString &line)
 
 SearchTexts openYearList(TJ_dm1 &dm, const Arguments &a)
 {
+    return openYearList(dm, a, nullptr);
+}
+
+SearchTexts openYearList(TJ_dm1 &dm, const Arguments &a, const std::function<QString(const QString &)> &listSql)
+{
     int year = QDate::currentDate().year();
     if (a.options.contains(QStringLiteral("year"))) {
         bool ok = false;
@@ -77,7 +82,7 @@ SearchTexts openYearList(TJ_dm1 &dm, const Arguments &a)
             throw AppError(QStringLiteral("--year 应为四位数的年度。"));
     }
     dm.WorkingDate = QDateTime(QDate(year, 1, 1), QTime(0, 0));
-    dm.BaseSql = dm.YearListSql();
+    dm.BaseSql = listSql ? listSql(dm.WorkingYear()) : dm.YearListSql();
     dm.SearchSql = dm.BaseSql;
     dm.OpenListQuery(dm.BaseSql);
     if (!a.options.contains(QStringLiteral("where")))

@@ -124,9 +124,12 @@ const Command commands[] = {
      "      从文件夹或数据盘导入导出包并合并到本机数据库；--dry-run 只检查并报告将导入的数目，不做改动。\n"
      "      成功退出状态为 0，成果名称查重拒绝为 2，其他失败为 1。\n"},
     {"stats", runStats,
-     "  cjt stats --field 字段 [--year 年度] [--where '字段 条件 内容'] [--pdf 文件] [--png 文件]\n"
+     "  cjt stats --field 字段 [--year 年度] [--where '字段 条件 内容'] [--pdf 文件] [--png 文件] [--xlsx 文件]\n"
      "      按字段统计年度（或检索结果）的成果，写入统计表 tongji，逐行输出\n"
-     "      统计内容、统计结果、百分比和合计；可另存统计报表（PDF）和统计图（PNG）。\n"},
+     "      统计内容、统计结果、百分比和合计；可另存统计报表（PDF）、统计图（PNG）和统计结果（Excel）。\n"},
+    {"xlsx", runXlsx,
+     "  cjt xlsx [--year 年度] [--where '字段 条件 内容'] [--list main|recycle|unappraised] --out 文件.xlsx\n"
+     "      把年度的成果列表（可按检索条件缩小）、回收站或未鉴定科技成果写成 Excel 工作簿。\n"},
     {"compact", runCompact,
      "  cjt compact [--program-folder 目录]\n"
      "      先把 data/cljdgldb.mdb 备份到 data/backup/，再压缩它。\n"},
