@@ -115,7 +115,7 @@ const Command commands[] = {
     {"codelists", runCodeLists,
      "  cjt codelists export 目录 | cjt codelists import 目录 [--program-folder 目录]\n"
      "      把 data/cljdgldb.mdb 的代码表写成 CSV 文件，或检查目录中的 CSV 文件后整表替换（一个事务）。\n"},
-    {"doc", runDoc, "  cjt doc sqb|jdzs|hsb|wts --id ID [--expert N] --out 文件.docx\n  cjt doc zcjdxmb|wtjdxmb [--year 年度] --out 文件.docx\n      不打开窗口生成Word文档：申请表、证书、函审表（第N位专家）、委托书，或年度的主持、委托鉴定项目登记表。\n"},
+    {"doc", runDoc, "  cjt doc sqb|jdzs|hsb|wts --id ID [--expert N] [--out 文件.docx] [--pdf 文件.pdf]\n  cjt doc zcjdxmb|wtjdxmb [--year 年度] [--out 文件.docx] [--pdf 文件.pdf]\n      不打开窗口生成Word文档：申请表、证书、函审表（第N位专家）、委托书，或年度的主持、委托鉴定项目登记表。\n"},
     {"export", runExport,
      "  cjt export --to 目录 | --disks 目录 [--year 年度] [--where '字段 条件 内容'] [--yes]\n"
      "      把年度列表（可按检索条件缩小）中的成果及其文书写成导出包：写到文件夹，或逐张写到数据盘（目录代替软驱）。\n"},
