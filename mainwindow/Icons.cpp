@@ -230,6 +230,27 @@ void draw(QPainter &p, Glyph g)
         p.drawLine(QPointF(22, 5), QPointF(22, 27));
         p.drawPolyline(QPolygonF({{17, 22}, {22, 27}, {27, 22}}));
         break;
+    case Glyph::Spreadsheet: // a sheet of cells with a green header row
+        p.setPen(pen(ink, 1.4));
+        p.setBrush(paper);
+        p.drawRect(QRectF(4, 5, 24, 22));
+        p.setPen(Qt::NoPen);
+        p.setBrush(green);
+        p.drawRect(QRectF(4.7, 5.7, 22.6, 5.3));
+        p.setPen(pen(QColor(0xa8, 0xb4, 0xc6), 1.2));
+        for (qreal y : {16.3, 21.6})
+            p.drawLine(QPointF(5, y), QPointF(27, y));
+        for (qreal x : {12.0, 20.0})
+            p.drawLine(QPointF(x, 11), QPointF(x, 26.5));
+        break;
+    case Glyph::Pdf: // a page with a red band
+        page(p);
+        p.setPen(Qt::NoPen);
+        p.setBrush(red);
+        p.drawRoundedRect(QRectF(3, 17, 19, 9), 1.5, 1.5);
+        p.setPen(pen(Qt::white, 1.6));
+        p.drawLine(QPointF(6.5, 21.5), QPointF(18.5, 21.5));
+        break;
     }
 }
 

@@ -28,6 +28,8 @@ enum class Glyph {
     Search,
     ShowAll,
     Sort,
+    Spreadsheet,
+    Pdf,
 };
 
 QIcon icon(Glyph glyph);

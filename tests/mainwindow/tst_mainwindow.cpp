@@ -107,14 +107,18 @@ void TestMainWindow::menusOfEachEdition()
         menus << a->text();
     QCOMPARE(menus, (QStringList{"系统管理", "成果管理", "生成Word", "数据传递", "数据分析", "帮助系统"}));
     QCOMPARE(visibleEntries(menuNamed(w, QStringLiteral("系统管理"))),
-             (QStringList{"年度设置", "压缩数据库", "退出系统"}));
+             (QStringList{"年度设置", "压缩数据库", "导出到Excel…", "退出系统"}));
     QCOMPARE(visibleEntries(menuNamed(w, QStringLiteral("成果管理"))), management);
     // What the user edition hides cannot be triggered either.
     QCOMPARE(w.action(QStringLiteral("Act_Query1"))->isEnabled(), management.size() == 5);
     for (const char *name : {"wtsPrint", "zcjdxmbPrint", "wtjdxmbPrint"})
         QCOMPARE(w.action(QString::fromLatin1(name))->isEnabled(), word.size() == 6);
-    QCOMPARE(visibleEntries(menuNamed(w, QStringLiteral("生成Word"))), word);
-    QCOMPARE(visibleEntries(w.wordMenu()), word);
+    // Each document also as PDF, after the six.
+    QStringList withPdf = word;
+    for (const QString &document : word)
+        withPdf << document + QStringLiteral("（PDF）");
+    QCOMPARE(visibleEntries(menuNamed(w, QStringLiteral("生成Word"))), withPdf);
+    QCOMPARE(visibleEntries(w.wordMenu()), withPdf);
     QCOMPARE(visibleEntries(menuNamed(w, QStringLiteral("数据传递"))), (QStringList{"数据导入", "数据导出"}));
     QCOMPARE(visibleEntries(menuNamed(w, QStringLiteral("帮助系统"))), (QStringList{"系统帮助", "关于系统"}));
     // The tool bar's own captions.
