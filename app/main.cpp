@@ -9,6 +9,7 @@
 #include "mainwindow/Appearance.h"
 #include "mainwindow/J_MainA.h"
 #include "mainwindow/ProgramApplication.h"
+#include "mainwindow/WindowMemory.h"
 #include "pickers/J_BrDate.h"
 #include "pickers/QtPrompts.h"
 
@@ -25,6 +26,7 @@ int main(int argc, char *argv[])
     // Beside the program, or in the data home for an installed copy (made there on first start).
     const QString folder = ProgramFolder::openForProgram(QApplication::applicationDirPath(), prompts);
     TJ_dm1 dm(folder, &prompts, title);
+    WindowMemory::install(folder, &app); // sizes, splitters and column widths from the last run
     prompts.setDataModule(&dm);
     int result;
     {
