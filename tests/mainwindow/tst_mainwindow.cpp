@@ -44,6 +44,7 @@ private slots:
     void yearDialogConfirmedTwice();
     void yearWithoutAchievements();
     void quitClosesTheWindow();
+    void keysAreOneEachAndLeaveTypingAlone();
 };
 
 namespace {
@@ -467,6 +468,40 @@ void TestMainWindow::quitClosesTheWindow()
     w.action(QStringLiteral("Quit"))->trigger();
     QVERIFY(!w.isVisible());
     QVERIFY(f.dm->ac1->isConnected()); // the data module disconnects only when it is destroyed
+}
+
+// Two actions on one key would both stay silent; the Delete key of 删除 must not take the Delete key
+// from the search box, nor F2 or Ctrl+N fire while nothing is listed.
+void TestMainWindow::keysAreOneEachAndLeaveTypingAlone()
+{
+    ListFixture f(Edition::fullEditionTitle());
+    TJ_MainAForm w(f.dm.get());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QHash<QString, QString> owners;
+    for (const QAction *a : w.findChildren<QAction *>()) {
+        if (a->shortcut().isEmpty())
+            continue;
+        const QString key = a->shortcut().toString();
+        QVERIFY2(!owners.contains(key), qPrintable(key + QStringLiteral(": ") + owners.value(key) +
+                                                   QStringLiteral(", ") + a->objectName()));
+        owners.insert(key, a->objectName());
+    }
+    for (const char *name : {"SetYear", "Act_add", "Act_Edit", "Act_Del", "Act_recycle", "Act_Query1", "DataIn1",
+                             "DataOut1", "Data_tj", "ExcelOut", "HelpSys", "Quit"})
+        QVERIFY2(!w.action(QString::fromLatin1(name))->shortcut().isEmpty(), name);
+
+    QLineEdit *edit = w.listPanel()->valueEdit();
+    edit->setFocus();
+    edit->setText(QStringLiteral("水稻"));
+    edit->setCursorPosition(0);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QCOMPARE(edit->text(), QStringLiteral("稻"));
+    QVERIFY(f.prompts.log.isEmpty()); // no question whether to delete an achievement
+    w.listPanel()->grid()->setFocus();
+    QTest::keyClick(w.listPanel()->grid(), Qt::Key_Delete);
+    QVERIFY(!f.prompts.log.isEmpty()); // now the question, answered no
+    QVERIFY(f.prompts.log.first().startsWith(QStringLiteral("confirm: 你确认要删除记录")));
 }
 
 QTEST_MAIN(TestMainWindow)
