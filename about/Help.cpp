@@ -1,5 +1,6 @@
 #include "Help.h"
 
+#include "app/ProgramFolder.h"
 #include "app/Prompts.h"
 
 #include <QDir>
@@ -14,7 +15,7 @@ QString fileName()
 
 void open(const QString &programFolder, Prompts &prompts)
 {
-    const QString path = QDir(programFolder).filePath(fileName());
+    const QString path = ProgramFolder::carriedFile(programFolder, fileName());
     if (QFileInfo(path).isFile())
         prompts.openDocument(path);
 }

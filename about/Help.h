@@ -8,7 +8,8 @@ class Prompts;
 namespace Help {
 
 QString fileName(); // help.html
-// Opens the manual of the program folder; does nothing when it is missing. The browser's answer is
+// Opens the manual of the program folder (an installed copy's from its share folder); does nothing
+// when it is missing. The browser's answer is
 // not looked at.
 void open(const QString &programFolder, Prompts &prompts);
 

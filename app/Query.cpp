@@ -162,6 +162,36 @@ QString Query::displayTextAt(int row, int field) const
     return shownText(fieldKind(field), valueAt(row, field));
 }
 
+QByteArrayView Query::utf8At(int row, int field) const
+{
+    const char *p;
+    qsizetype size;
+    CellType type;
+    if (!cell(row, field, &p, &size, &type) || type != Text)
+        return {};
+    return QByteArrayView(p, size);
+}
+
+std::optional<double> Query::numberAt(int row, int field) const
+{
+    const char *p;
+    qsizetype size;
+    CellType type;
+    if (!cell(row, field, &p, &size, &type))
+        return std::nullopt;
+    if (type == Integer) {
+        qint64 v;
+        std::memcpy(&v, p, sizeof v);
+        return double(v);
+    }
+    if (type == Real) {
+        double v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    return std::nullopt;
+}
+
 bool Query::fetchFirst()
 {
     m_index = 0;

@@ -2,6 +2,7 @@
 
 #include "Dataset.h"
 
+#include <optional>
 #include <vector>
 
 // A query from SQL text (aq1, aq2). Read-only. Opening reads every row once into a compact store
@@ -32,6 +33,11 @@ public:
     QVariant valueAt(int row, int field) const;
     QString textAt(int row, int field) const;
     QString displayTextAt(int row, int field) const;
+    // A cell as stored, for writers that turn thousands of rows into files without making a QString
+    // per cell: a text cell's UTF-8 bytes (valid while the query stays open; a null view for any other
+    // cell), and a number cell's value (nullopt for text and NULL).
+    QByteArrayView utf8At(int row, int field) const;
+    std::optional<double> numberAt(int row, int field) const;
 
 protected:
     bool fetchFirst() override;

@@ -7,9 +7,11 @@
 #include "app/Edition.h"
 #include "app/J_dmA.h"
 #include "app/ProgramLock.h"
+#include "app/ProgramFolder.h"
 #include "mainwindow/Appearance.h"
 #include "mainwindow/J_MainA.h"
 #include "mainwindow/ProgramApplication.h"
+#include "mainwindow/WindowMemory.h"
 #include "pickers/J_BrDate.h"
 #include "pickers/QtPrompts.h"
 
@@ -23,11 +25,15 @@ int main(int argc, char *argv[])
     QtPrompts prompts;
     prompts.setTitle(title);
     app.setPrompts(&prompts); // an error no window caught is shown, and the program goes on
+    // Beside the program, or in the data home for an installed copy (made there on first start, before
+    // the lock is taken: cjt init takes it itself).
+    const QString folder = ProgramFolder::openForProgram(QApplication::applicationDirPath(), prompts);
     // Held until the program ends; a second start in the same folder says so and brings nothing up.
-    ProgramLock lock(QApplication::applicationDirPath());
+    ProgramLock lock(folder);
     if (!ProgramApplication::claimProgramFolder(lock, prompts))
         return 1;
-    TJ_dm1 dm(QApplication::applicationDirPath(), &prompts, title);
+    TJ_dm1 dm(folder, &prompts, title);
+    WindowMemory::install(folder, &app); // sizes, splitters and column widths from the last run
     prompts.setDataModule(&dm);
     int result;
     {

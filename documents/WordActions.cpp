@@ -1,5 +1,6 @@
 #include "WordActions.h"
 
+#include "PdfConversion.h"
 #include "TextSplitter.h"
 #include "WordEngine.h"
 #include "app/AppError.h"
@@ -438,6 +439,21 @@ void zcjdxmbPrintExecute(TJ_dm1 &dm)
 void wtjdxmbPrintExecute(TJ_dm1 &dm)
 {
     execute(dm, QStringLiteral("wtjdxmb"));
+}
+
+void executeAsPdf(TJ_dm1 &dm, const QString &templateName)
+{
+    const ScratchQueryClosed closed{dm};
+    if (PdfConversion::converter().isEmpty()) {
+        dm.prompts()->message(PdfConversion::missingText());
+        return;
+    }
+    try {
+        WordEngine engine(dm, WordEngine::AsPdf{});
+        fillerFor(templateName)(dm, engine);
+    } catch (const AppError &e) {
+        dm.prompts()->error(e.message());
+    }
 }
 
 const QList<Action> &actions()

@@ -32,6 +32,11 @@ struct Action
 };
 const QList<Action> &actions();
 
+// A document of the table also saved as PDF (the "…（PDF）" entries): made and saved as by its action,
+// then converted beside it by LibreOffice and the PDF opened. Without LibreOffice it only says what to
+// install. Reports everything through the prompts and never throws.
+void executeAsPdf(TJ_dm1 &dm, const QString &templateName);
+
 // The same document written to a file, with nothing shown: no notice, nothing opened. The current row
 // of aq1 (and, for the review form, the prompts' choice of expert) decide as in the menus. True when the
 // file was written; false when the action ended early, its message given through the prompts. Throws

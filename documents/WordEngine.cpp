@@ -1,5 +1,6 @@
 #include "WordEngine.h"
 
+#include "PdfConversion.h"
 #include "app/AppError.h"
 #include "app/Dataset.h"
 #include "app/J_dmA.h"
@@ -58,10 +59,14 @@ QString fileNameFor(const QString &title, const QString &subject)
     return name + QStringLiteral("-") + s.left(cut);
 }
 
+// A .docx path under which neither the document nor its PDF exists yet.
 QString freePath(const QDir &folder, const QString &base)
 {
+    const auto taken = [](const QString &docx) {
+        return QFileInfo::exists(docx) || QFileInfo::exists(docx.chopped(5) + QStringLiteral(".pdf"));
+    };
     QString path = folder.filePath(base + QStringLiteral(".docx"));
-    for (int n = 2; QFileInfo::exists(path); ++n)
+    for (int n = 2; taken(path); ++n)
         path = folder.filePath(QStringLiteral("%1(%2).docx").arg(base).arg(n));
     return path;
 }
@@ -69,6 +74,8 @@ QString freePath(const QDir &folder, const QString &base)
 } // namespace
 
 WordEngine::WordEngine(TJ_dm1 &dm) : m_dm(dm) {}
+
+WordEngine::WordEngine(TJ_dm1 &dm, AsPdf) : m_dm(dm), m_pdf(true) {}
 
 WordEngine::WordEngine(TJ_dm1 &dm, const QString &outputPath) : m_dm(dm), m_outputPath(outputPath) {}
 
@@ -146,6 +153,16 @@ QString WordEngine::FinishWordDocument(const QString &title, const QString &subj
     const QString path = freePath(folder, fileNameFor(title, subject));
     m_document->saveAs(path);
     Prompts *prompts = m_dm.prompts();
+    if (m_pdf) {
+        const QString pdf = path.chopped(5) + QStringLiteral(".pdf");
+        const QString failure = PdfConversion::convert(path, pdf);
+        if (!failure.isEmpty())
+            throw AppError(failure + QStringLiteral("\nWord文档已保存：") + QDir::toNativeSeparators(path));
+        if (!prompts->openDocument(pdf))
+            prompts->message(QStringLiteral("PDF文件已保存，但本机没有能打开PDF文件的程序：\n") +
+                             QDir::toNativeSeparators(pdf));
+        return pdf;
+    }
     prompts->information(noticeText());
     if (!prompts->openDocument(path))
         prompts->message(

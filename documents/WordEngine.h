@@ -21,6 +21,12 @@ class WordEngine
 {
 public:
     explicit WordEngine(TJ_dm1 &dm);
+    // Made for the main window's "…（PDF）" entries: the document is saved under documents/ as before
+    // and also as a PDF beside it (LibreOffice), and the PDF is opened instead; no Word notice.
+    struct AsPdf
+    {
+    };
+    WordEngine(TJ_dm1 &dm, AsPdf);
     WordEngine(TJ_dm1 &dm, const QString &outputPath);
 
     // The marker file that must lie in the program folder, and the user name given to documents.
@@ -47,7 +53,9 @@ public:
     void FillChildTable(Dataset &child, const QStringList &fields, int minimum);
 
     // Title and author, then the file: saved under documents/ (named from the title and `subject`),
-    // the notice, and the document opened; or written to the output path. Returns the file's path.
+    // the notice, and the document opened; or written to the output path. Returns the file's path. As
+    // PDF: the .docx and then the .pdf beside it (a failed conversion throws AppError saying why, the
+    // .docx staying), the PDF opened; returns the PDF's path.
     QString FinishWordDocument(const QString &title, const QString &subject);
 
     // A field as the documents print it: dates in the short form yyyy/M/d, anything else as stored;
@@ -60,6 +68,7 @@ public:
 private:
     TJ_dm1 &m_dm;
     std::optional<QString> m_outputPath;
+    bool m_pdf = false;
     std::optional<WordDocument> m_document;
 };
 

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <functional>
 
 namespace Icons {
@@ -230,6 +231,27 @@ void draw(QPainter &p, Glyph g)
         p.drawLine(QPointF(22, 5), QPointF(22, 27));
         p.drawPolyline(QPolygonF({{17, 22}, {22, 27}, {27, 22}}));
         break;
+    case Glyph::Spreadsheet: // a sheet of cells with a green header row
+        p.setPen(pen(ink, 1.4));
+        p.setBrush(paper);
+        p.drawRect(QRectF(4, 5, 24, 22));
+        p.setPen(Qt::NoPen);
+        p.setBrush(green);
+        p.drawRect(QRectF(4.7, 5.7, 22.6, 5.3));
+        p.setPen(pen(QColor(0xa8, 0xb4, 0xc6), 1.2));
+        for (qreal y : {16.3, 21.6})
+            p.drawLine(QPointF(5, y), QPointF(27, y));
+        for (qreal x : {12.0, 20.0})
+            p.drawLine(QPointF(x, 11), QPointF(x, 26.5));
+        break;
+    case Glyph::Pdf: // a page with a red band
+        page(p);
+        p.setPen(Qt::NoPen);
+        p.setBrush(red);
+        p.drawRoundedRect(QRectF(3, 17, 19, 9), 1.5, 1.5);
+        p.setPen(pen(Qt::white, 1.6));
+        p.drawLine(QPointF(6.5, 21.5), QPointF(18.5, 21.5));
+        break;
     }
 }
 
@@ -255,29 +277,92 @@ QIcon icon(Glyph glyph)
     return result;
 }
 
+namespace {
+
+const QColor sealTop(0x3a, 0x72, 0xc8);
+const QColor sealBottom(0x1d, 0x46, 0x8c);
+
+// 鉴 as an outline, placed where drawText would centre it in the seal: a picture that looks the same on
+// every machine, and the path the SVG carries.
+QPainterPath sealGlyph()
+{
+    QFont f(QStringLiteral("Noto Serif CJK SC"));
+    f.setPixelSize(20);
+    f.setBold(true);
+    const QString text = QStringLiteral("鉴");
+    const QFontMetricsF metrics(f);
+    const QRectF box(1, 0, 30, 31);
+    QPainterPath path;
+    path.addText(box.left() + (box.width() - metrics.horizontalAdvance(text)) / 2,
+                 box.top() + (box.height() - metrics.height()) / 2 + metrics.ascent(), f, text);
+    return path;
+}
+
+QString number(qreal v)
+{
+    return QString::number(v, 'f', 3).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+}
+
+} // namespace
+
+void paintApplication(QPainter &p)
+{
+    QLinearGradient fill(0, 0, 0, 32);
+    fill.setColorAt(0, sealTop);
+    fill.setColorAt(1, sealBottom);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(1, 1, 30, 30), 6, 6);
+    p.setPen(QPen(QColor(255, 255, 255, 170), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(3.5, 3.5, 25, 25), 4, 4);
+    p.fillPath(sealGlyph(), Qt::white);
+}
+
 QIcon application()
 {
     QIcon result;
-    for (int size : {16, 24, 32, 48, 64, 128}) {
-        result.addPixmap(paint(size, [](QPainter &p) {
-            QLinearGradient fill(0, 0, 0, 32);
-            fill.setColorAt(0, QColor(0x3a, 0x72, 0xc8));
-            fill.setColorAt(1, QColor(0x1d, 0x46, 0x8c));
-            p.setPen(Qt::NoPen);
-            p.setBrush(fill);
-            p.drawRoundedRect(QRectF(1, 1, 30, 30), 6, 6);
-            p.setPen(QPen(QColor(255, 255, 255, 170), 1));
-            p.setBrush(Qt::NoBrush);
-            p.drawRoundedRect(QRectF(3.5, 3.5, 25, 25), 4, 4);
-            QFont f(QStringLiteral("Noto Serif CJK SC"));
-            f.setPixelSize(20);
-            f.setBold(true);
-            p.setFont(f);
-            p.setPen(Qt::white);
-            p.drawText(QRectF(1, 0, 30, 31), Qt::AlignCenter, QStringLiteral("鉴"));
-        }));
-    }
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        result.addPixmap(paint(size, paintApplication));
     return result;
+}
+
+QByteArray applicationSvg()
+{
+    QString d;
+    const QPainterPath glyph = sealGlyph();
+    for (int i = 0; i < glyph.elementCount(); ++i) {
+        const QPainterPath::Element e = glyph.elementAt(i);
+        if (e.isMoveTo()) {
+            d += QStringLiteral("M%1 %2").arg(number(e.x), number(e.y));
+        } else if (e.isLineTo()) {
+            d += QStringLiteral("L%1 %2").arg(number(e.x), number(e.y));
+        } else if (e.isCurveTo() && i + 2 < glyph.elementCount()) {
+            const QPainterPath::Element c2 = glyph.elementAt(i + 1), end = glyph.elementAt(i + 2);
+            d += QStringLiteral("C%1 %2 %3 %4 %5 %6")
+                     .arg(number(e.x), number(e.y), number(c2.x), number(c2.y), number(end.x), number(end.y));
+            i += 2;
+        }
+    }
+    const QString svg = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" height=\"32\" viewBox=\"0 0 32 32\">\n"
+        "  <defs>\n"
+        "    <linearGradient id=\"seal\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"32\" gradientUnits=\"userSpaceOnUse\">\n"
+        "      <stop offset=\"0\" stop-color=\"%1\"/>\n"
+        "      <stop offset=\"1\" stop-color=\"%2\"/>\n"
+        "    </linearGradient>\n"
+        "  </defs>\n"
+        "  <rect x=\"1\" y=\"1\" width=\"30\" height=\"30\" rx=\"6\" fill=\"url(#seal)\"/>\n"
+        "  <rect x=\"3.5\" y=\"3.5\" width=\"25\" height=\"25\" rx=\"4\" fill=\"none\" stroke=\"#ffffff\""
+        " stroke-opacity=\"0.667\" stroke-width=\"1\"/>\n"
+        "  <path fill=\"#ffffff\" fill-rule=\"%3\" d=\"%4\"/>\n"
+        "</svg>\n")
+                            .arg(sealTop.name(), sealBottom.name(),
+                                 glyph.fillRule() == Qt::WindingFill ? QStringLiteral("nonzero")
+                                                                     : QStringLiteral("evenodd"),
+                                 d);
+    return svg.toUtf8();
 }
 
 } // namespace Icons

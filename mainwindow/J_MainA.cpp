@@ -1,6 +1,7 @@
 #include "J_MainA.h"
 
 #include "AchievementActions.h"
+#include "ExcelExport.h"
 #include "Icons.h"
 #include "J_Query.h"
 #include "J_recycle.h"
@@ -11,6 +12,7 @@
 #include "app/AppError.h"
 #include "app/J_dmA.h"
 #include "app/Prompts.h"
+#include "documents/PdfConversion.h"
 #include "documents/WordActions.h"
 #include "editors/EditRules.h"
 #include "editors/J_common.h"
@@ -21,6 +23,7 @@
 #include "statistics/J_TJA.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCursor>
 #include <QGuiApplication>
@@ -108,7 +111,7 @@ TJ_MainAForm::TJ_MainAForm(TJ_dm1 *dm, QWidget *parent)
             hidden << QString::fromLatin1(name);
         for (const WordActions::Action &document : WordActions::actions())
             if (document.fullEditionOnly)
-                hidden << document.name;
+                hidden << document.name << document.name + QStringLiteral("Pdf");
         for (const QString &name : std::as_const(hidden)) {
             action(name)->setVisible(false);
             action(name)->setEnabled(false);
@@ -136,7 +139,19 @@ TJ_MainAForm::TJ_MainAForm(TJ_dm1 *dm, QWidget *parent)
     for (const WordActions::Action &document : WordActions::actions()) {
         auto execute = document.execute;
         connect(action(document.name), &QAction::triggered, this, [this, execute] { execute(*m_dm); });
+        const QString kind = document.templateName;
+        connect(action(document.name + QStringLiteral("Pdf")), &QAction::triggered, this, [this, kind] {
+            QApplication::setOverrideCursor(Qt::WaitCursor); // LibreOffice takes a few seconds
+            WordActions::executeAsPdf(*m_dm, kind);
+            QApplication::restoreOverrideCursor();
+        });
     }
+    connect(action(QStringLiteral("ExcelOut")), &QAction::triggered, this, [this] {
+        ExcelExport::saveList(*m_dm, ListWorkbook::List::Main,
+                              {m_list->searchColumnBox()->currentText(), m_list->operatorBox()->currentText(),
+                               m_list->valueEdit()->text()},
+                              this);
+    });
     connect(action(QStringLiteral("DataIn1")), &QAction::triggered, this, &TJ_MainAForm::DataIn1Execute);
     connect(action(QStringLiteral("DataOut1")), &QAction::triggered, this, &TJ_MainAForm::DataOut1Execute);
     connect(action(QStringLiteral("Quit")), &QAction::triggered, this, &QWidget::close);
@@ -184,8 +199,36 @@ void TJ_MainAForm::buildActions()
         QAction *a = makeAction(document.name, document.caption, document.caption);
         a->setIcon(Icons::icon(Icons::Glyph::Word));
     }
+    // The same documents also saved as PDF; without LibreOffice their hint says what to install.
+    const bool canConvert = !PdfConversion::converter().isEmpty();
+    for (const WordActions::Action &document : WordActions::actions()) {
+        const QString caption = document.caption + QStringLiteral("（PDF）");
+        QAction *a =
+            makeAction(document.name + QStringLiteral("Pdf"), caption,
+                       canConvert ? QStringLiteral("生成") + document.caption + QStringLiteral("，并保存为PDF文件")
+                                  : PdfConversion::missingText());
+        a->setIcon(Icons::icon(Icons::Glyph::Pdf));
+    }
+    ExcelExport::makeAction(this);
     action(QStringLiteral("Quit"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     action(QStringLiteral("HelpSys"))->setShortcut(QKeySequence::HelpContents);
+    // Every function from the keyboard too; the menus show the keys beside the captions.
+    const struct
+    {
+        const char *name;
+        QKeySequence keys;
+    } keys[] = {{"SetYear", QKeySequence(Qt::CTRL | Qt::Key_Y)},
+                {"Act_add", QKeySequence(Qt::CTRL | Qt::Key_N)},
+                {"Act_Edit", QKeySequence(Qt::Key_F2)},
+                {"Act_Del", QKeySequence(Qt::Key_Delete)},
+                {"Act_recycle", QKeySequence(Qt::CTRL | Qt::Key_R)},
+                {"Act_Query1", QKeySequence(Qt::CTRL | Qt::Key_U)},
+                {"DataIn1", QKeySequence(Qt::CTRL | Qt::Key_I)},
+                {"DataOut1", QKeySequence(Qt::CTRL | Qt::Key_O)},
+                {"Data_tj", QKeySequence(Qt::CTRL | Qt::Key_T)},
+                {"ExcelOut", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X)}};
+    for (const auto &k : keys)
+        action(QString::fromLatin1(k.name))->setShortcut(k.keys);
 }
 
 void TJ_MainAForm::buildMenus()
@@ -199,7 +242,7 @@ void TJ_MainAForm::buildMenus()
         }
     };
     QMenuBar *bar = menuBar();
-    add(bar->addMenu(QStringLiteral("系统管理")), {"SetYear", "CompactDB", nullptr, "Quit"});
+    add(bar->addMenu(QStringLiteral("系统管理")), {"SetYear", "CompactDB", "ExcelOut", nullptr, "Quit"});
     add(bar->addMenu(QStringLiteral("成果管理")),
         {"Act_add", "Act_Edit", "Act_Del", "Act_recycle", "Act_Query1"});
     QMenu *word = bar->addMenu(QStringLiteral("生成Word"));
@@ -207,6 +250,22 @@ void TJ_MainAForm::buildMenus()
         word->addAction(action(document.name));
         m_ppm1->addAction(action(document.name));
     }
+    word->addSeparator();
+    m_ppm1->addSeparator();
+    for (const WordActions::Action &document : WordActions::actions()) {
+        word->addAction(action(document.name + QStringLiteral("Pdf")));
+        m_ppm1->addAction(action(document.name + QStringLiteral("Pdf")));
+    }
+    word->setToolTipsVisible(true); // the PDF entries' hints say what to install when it is missing
+    m_ppm1->setToolTipsVisible(true);
+
+    // The grid's pop-up menu.
+    QTableView *grid = m_list->grid();
+    grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *separator = new QAction(grid);
+    separator->setSeparator(true);
+    grid->addActions({action(QStringLiteral("Act_add")), action(QStringLiteral("Act_Edit")),
+                      action(QStringLiteral("Act_Del")), separator, action(QStringLiteral("ExcelOut"))});
     QMenu *exchange = bar->addMenu(QStringLiteral("数据传递"));
     exchange->addAction(mirror(action(QStringLiteral("DataIn1")), QStringLiteral("数据导入"), this));
     exchange->addAction(mirror(action(QStringLiteral("DataOut1")), QStringLiteral("数据导出"), this));
@@ -243,6 +302,7 @@ void TJ_MainAForm::buildToolBar()
     QAction *print =
         makeAction(QStringLiteral("sbPrint"), QStringLiteral("Word"), QStringLiteral("生成Word文件"));
     print->setIcon(Icons::icon(Icons::Glyph::Word));
+    print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P)); // the Word menu under its button
     tools->addAction(print);
     connect(print, &QAction::triggered, this,
             [this, tools, print] { popUpWordMenu(tools->widgetForAction(print)); });

@@ -10,6 +10,7 @@ TJ_QueryForm::TJ_QueryForm(TJ_dm1 *dm, QWidget *parent) : ListWindow(dm, QString
               Icons::Glyph::Edit, [this] { EditBtnClick(); });
     addButton(QStringLiteral("删除"), QStringLiteral("DeleteBtn"), QStringLiteral("删除当前记录"),
               Icons::Glyph::Delete, [this] { DeleteBtnClick(); });
+    addExcelExport(ListWorkbook::List::Unappraised);
 }
 
 void TJ_QueryForm::DeleteBtnClick()

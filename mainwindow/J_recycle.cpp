@@ -14,6 +14,7 @@ TJ_recycleForm::TJ_recycleForm(TJ_dm1 *dm, QWidget *parent) : ListWindow(dm, QSt
     addButton(QStringLiteral("删除"), QStringLiteral("DeleteBtn"),
               QStringLiteral("彻底删除当前记录及其全部文书，不可恢复"), Icons::Glyph::Delete,
               [this] { PurgeBtnClick(); });
+    addExcelExport(ListWorkbook::List::Recycle);
 }
 
 void TJ_recycleForm::RestoreBtnClick()

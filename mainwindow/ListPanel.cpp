@@ -65,13 +65,13 @@ void fitPopup(QComboBox *box)
 ListPanel::ListPanel(TJ_dm1 *dm, Arrangement arrangement, QWidget *parent)
     : QWidget(parent), m_dm(dm), m_model(new QueryTableModel(nullptr, this)), m_grid(new QTableView(this)),
       m_navigator(new Navigator(this)), m_status(new ListStatusBar),
-      m_cb1(comboBox(this, "cb1", QStringLiteral("检索字段"), 150)),
+      m_cb1(comboBox(this, "cb1", QStringLiteral("检索字段"), 124)),
       m_cb2(comboBox(this, "cb2", QStringLiteral("条件"), 84)), m_edit1(new QLineEdit(this)),
       m_sbb21(pushButton(this, "sbb21", QStringLiteral("检索"), QStringLiteral("执行检索操作"),
                          Icons::Glyph::Search)),
       m_sbShowAll(pushButton(this, "sbShowAll", QStringLiteral("显示全部"),
                              QStringLiteral("显示全部成果列表"), Icons::Glyph::ShowAll)),
-      m_cb3(comboBox(this, "cb3", QStringLiteral("排序字段"), 150)),
+      m_cb3(comboBox(this, "cb3", QStringLiteral("排序字段"), 124)),
       m_cb4(comboBox(this, "cb4", QStringLiteral("顺序"), 70)),
       m_sbb22(pushButton(this, "sbb22", QStringLiteral("排序"), QStringLiteral("执行排序操作"),
                          Icons::Glyph::Sort)),
@@ -106,11 +106,11 @@ ListPanel::ListPanel(TJ_dm1 *dm, Arrangement arrangement, QWidget *parent)
     layout->setSpacing(6);
     layout->addLayout(navigatorRow);
     if (arrangement == Arrangement::OneRow) {
-        navigatorRow->addSpacing(12);
+        navigatorRow->addSpacing(8);
         for (QWidget *w :
              std::initializer_list<QWidget *>{searchLabel, m_cb1, m_cb2, m_edit1, m_sbb21, m_sbShowAll})
             navigatorRow->addWidget(w);
-        navigatorRow->addSpacing(18);
+        navigatorRow->addSpacing(12);
         for (QWidget *w : std::initializer_list<QWidget *>{sortLabel, m_cb3, m_cb4, m_sbb22})
             navigatorRow->addWidget(w);
     } else {
@@ -399,6 +399,14 @@ bool ListPanel::reload(const QStringList &preferredIds)
 {
     BusyCursor busy;
     return ListSearch::reload(*m_dm, preferredIds);
+}
+
+void ListPanel::setColumnWidths(const QHash<QString, int> &widths)
+{
+    for (auto it = widths.cbegin(); it != widths.cend(); ++it)
+        if (it.value() > 0)
+            m_widths.insert(it.key(), it.value());
+    afterReset(); // shown at once
 }
 
 void ListPanel::lend(const QString &baseSql, const std::function<void()> &whileLent)

@@ -80,6 +80,10 @@ public:
     // Runs BaseSql again (after a change) and makes the first listed ID current, else the first row.
     bool reload(const QStringList &preferredIds = {});
 
+    // The grid's column widths by field name, as the user left them; set, they replace the measured ones.
+    QHash<QString, int> columnWidths() const { return m_widths; }
+    void setColumnWidths(const QHash<QString, int> &widths);
+
     // Lends the list query to another list window (the recycle bin, the unappraised window) for as
     // long as whileLent runs: this panel is detached, BaseSql and SearchSql become baseSql and it is run
     // (ListSearch::take); afterwards both texts are given back, BaseSql runs again with the remembered

@@ -1,11 +1,15 @@
 #include "ListWindow.h"
 
+#include "ExcelExport.h"
 #include "ListPanel.h"
 #include "ListStatusBar.h"
 #include "app/J_dmA.h"
 #include "editors/EditRules.h"
 #include "editors/J_common.h"
 
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -50,6 +54,19 @@ QPushButton *ListWindow::addButton(const QString &text, const QString &objectNam
     connect(b, &QPushButton::clicked, this, handler);
     m_list->addButton(b);
     return b;
+}
+
+void ListWindow::addExcelExport(ListWorkbook::List list)
+{
+    QAction *excel = ExcelExport::makeAction(this);
+    connect(excel, &QAction::triggered, this, [this, list] {
+        ExcelExport::saveList(*m_dm, list,
+                              {m_list->searchColumnBox()->currentText(), m_list->operatorBox()->currentText(),
+                               m_list->valueEdit()->text()},
+                              this);
+    });
+    m_list->grid()->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_list->grid()->addAction(excel);
 }
 
 void ListWindow::act(const std::function<void()> &work)

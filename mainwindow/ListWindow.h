@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Icons.h"
+#include "ListWorkbook.h"
 
 #include <QDialog>
 #include <functional>
@@ -33,6 +34,8 @@ protected:
     // A button after the navigator, left to right.
     QPushButton *addButton(const QString &text, const QString &objectName, const QString &hint,
                            Icons::Glyph glyph, const std::function<void()> &handler);
+    // 导出到Excel… in the grid's pop-up menu (ExcelOut), saving this window's list as the given one.
+    void addExcelExport(ListWorkbook::List list);
     // Runs an action on the current achievement; an engine error reaches the user with its own text.
     void act(const std::function<void()> &work);
 

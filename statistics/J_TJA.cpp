@@ -2,6 +2,7 @@
 
 #include "PieChart.h"
 #include "StatisticsReport.h"
+#include "StatisticsWorkbook.h"
 #include "app/AppError.h"
 #include "app/J_dmA.h"
 #include "app/Prompts.h"
@@ -136,6 +137,8 @@ TJ_TJAForm::TJ_TJAForm(TJ_dm1 *dm, const StatisticsCount::SearchTexts &search, Q
                              QStringLiteral("把统计报表保存为 PDF 文件"))),
       m_buttonPng(toolButton(this, "ButtonPng", QStringLiteral("保存统计图"),
                              QStringLiteral("把统计图保存为 PNG 图片"))),
+      m_buttonXlsx(toolButton(this, "ButtonXlsx", QStringLiteral("保存Excel"),
+                              QStringLiteral("把统计结果保存为 Excel 工作簿"))),
       m_button4(toolButton(this, "Button4", QStringLiteral("关闭窗口"), QStringLiteral("关闭数据统计窗口"))),
       m_progress(new QProgressBar(this)), m_panel5(new QLabel(this)), m_grid(new QTableView(this)),
       m_model(new ResultModel(this)), m_chart(new ChartView(this))
@@ -153,7 +156,7 @@ TJ_TJAForm::TJ_TJAForm(TJ_dm1 *dm, const StatisticsCount::SearchTexts &search, Q
     m_hzcb1->setMaxVisibleItems(15);
     m_hzcb1->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_hzcb1->setToolTip(QStringLiteral("选择统计字段"));
-    for (QPushButton *b : {m_button3, m_buttonPdf, m_buttonPng})
+    for (QPushButton *b : {m_button3, m_buttonPdf, m_buttonPng, m_buttonXlsx})
         b->setEnabled(false);
     m_progress->setObjectName(QStringLiteral("ProgressBar1"));
     m_progress->setVisible(false);
@@ -173,6 +176,7 @@ TJ_TJAForm::TJ_TJAForm(TJ_dm1 *dm, const StatisticsCount::SearchTexts &search, Q
     tools->addWidget(m_button3);
     tools->addWidget(m_buttonPdf);
     tools->addWidget(m_buttonPng);
+    tools->addWidget(m_buttonXlsx);
     tools->addStretch(1);
     tools->addWidget(m_progress);
     tools->addWidget(m_button4);
@@ -220,6 +224,7 @@ TJ_TJAForm::TJ_TJAForm(TJ_dm1 *dm, const StatisticsCount::SearchTexts &search, Q
     connect(m_button4, &QPushButton::clicked, this, &TJ_TJAForm::Button4Click);
     connect(m_buttonPdf, &QPushButton::clicked, this, &TJ_TJAForm::choosePdf);
     connect(m_buttonPng, &QPushButton::clicked, this, &TJ_TJAForm::choosePng);
+    connect(m_buttonXlsx, &QPushButton::clicked, this, &TJ_TJAForm::chooseXlsx);
     connect(m_dm->dstj, &DataSource::dataChanged, this, &TJ_TJAForm::followTable);
     connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex &index) {
         if (m_dm->attj->isActive() && m_dm->attj->recNo() != index.row() + 1)
@@ -321,6 +326,7 @@ void TJ_TJAForm::Button5Click()
             StatisticsCount::countTitles(m_dm->WorkingYear(), m_search, field);
         m_panel5->setText(titles.table);
         m_chartTitle = titles.chart;
+        m_field = field;
         m_counted = true;
     } catch (const AppError &e) {
         QGuiApplication::restoreOverrideCursor();
@@ -336,7 +342,7 @@ void TJ_TJAForm::Button5Click()
     }
     QGuiApplication::restoreOverrideCursor();
     attachResult(true);
-    for (QPushButton *b : {m_button3, m_buttonPdf, m_buttonPng})
+    for (QPushButton *b : {m_button3, m_buttonPdf, m_buttonPng, m_buttonXlsx})
         b->setEnabled(true);
 }
 
@@ -427,4 +433,30 @@ void TJ_TJAForm::choosePng()
     if (!path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
         path += QStringLiteral(".png");
     savePng(path);
+}
+
+bool TJ_TJAForm::saveXlsx(const QString &path)
+{
+    const QString failure = StatisticsWorkbook::write(
+        m_result, m_panel5->text(), StatisticsWorkbook::sheetName(m_dm->WorkingYear(), m_field), path);
+    if (!failure.isEmpty()) {
+        m_dm->prompts()->error(QStringLiteral("统计结果没有保存：") + QDir::toNativeSeparators(path) +
+                               QLatin1Char('\n') + failure);
+        return false;
+    }
+    m_dm->prompts()->information(QStringLiteral("统计结果已保存到：") + QDir::toNativeSeparators(path));
+    return true;
+}
+
+void TJ_TJAForm::chooseXlsx()
+{
+    QDir().mkpath(QDir(m_dm->programFolder()).filePath(QStringLiteral("documents")));
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("保存统计结果"),
+                                                suggestedPath(m_panel5->text(), QStringLiteral(".xlsx")),
+                                                QStringLiteral("Excel 工作簿 (*.xlsx)"));
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+        path += QStringLiteral(".xlsx");
+    saveXlsx(path);
 }

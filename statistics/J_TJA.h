@@ -55,6 +55,8 @@ public:
     // Saving the report and the chart; a failure is reported. True when the file was written.
     bool savePdf(const QString &path);
     bool savePng(const QString &path);
+    // The result as an Excel workbook (ButtonXlsx 保存Excel, enabled with the others).
+    bool saveXlsx(const QString &path);
 
 private:
     void progress(int value, int maximum) override;
@@ -62,12 +64,14 @@ private:
     void followTable();
     void choosePdf();
     void choosePng();
+    void chooseXlsx();
     QString suggestedPath(const QString &title, const QString &suffix) const;
 
     TJ_dm1 *m_dm;
     StatisticsCount::SearchTexts m_search;
     StatisticsCount::Result m_result;
     QString m_chartTitle;
+    QString m_field; // the field of the last count
     bool m_counted = false;
 
     Navigator *m_navigator;
@@ -76,6 +80,7 @@ private:
     QPushButton *m_button3;
     QPushButton *m_buttonPdf;
     QPushButton *m_buttonPng;
+    QPushButton *m_buttonXlsx;
     QPushButton *m_button4;
     QProgressBar *m_progress;
     QLabel *m_panel5;

@@ -2,6 +2,7 @@
 
 #include "app/AppError.h"
 #include "app/J_dmA.h"
+#include "app/ProgramFolder.h"
 #include "mainwindow/ListSearch.h"
 
 #include <QCoreApplication>
@@ -15,7 +16,7 @@ namespace cli {
 Arguments parse(const QStringList &args)
 {
     Arguments a;
-    a.programFolder = QCoreApplication::applicationDirPath();
+    a.programFolder = ProgramFolder::locate(QCoreApplication::applicationDirPath()).folder;
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString &arg = args.at(i);
         if (arg.startsWith(QLatin1String("--"))) {
@@ -68,6 +69,11 @@ void say(const QString &line)
 
 SearchTexts openYearList(TJ_dm1 &dm, const Arguments &a)
 {
+    return openYearList(dm, a, nullptr);
+}
+
+SearchTexts openYearList(TJ_dm1 &dm, const Arguments &a, const std::function<QString(const QString &)> &listSql)
+{
     int year = QDate::currentDate().year();
     if (a.options.contains(QStringLiteral("year"))) {
         bool ok = false;
@@ -76,7 +82,7 @@ SearchTexts openYearList(TJ_dm1 &dm, const Arguments &a)
             throw AppError(QStringLiteral("--year 应为四位数的年度。"));
     }
     dm.WorkingDate = QDateTime(QDate(year, 1, 1), QTime(0, 0));
-    dm.BaseSql = dm.YearListSql();
+    dm.BaseSql = listSql ? listSql(dm.WorkingYear()) : dm.YearListSql();
     dm.SearchSql = dm.BaseSql;
     dm.OpenListQuery(dm.BaseSql);
     if (!a.options.contains(QStringLiteral("where")))

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class TJ_dm1;
 
@@ -13,7 +14,7 @@ struct Arguments
 {
     QString command;
     QStringList positional; // the words after the command (e.g. "export DIR" of "cjt codelists")
-    QString programFolder;  // --program-folder, by default the folder cjt lies in
+    QString programFolder;  // --program-folder, by default as the program finds its own (ProgramFolder)
     QHash<QString, QString> options;
 };
 
@@ -41,5 +42,8 @@ struct SearchTexts
 // search in the main window narrows it. Sets WorkingDate, BaseSql and SearchSql. Throws AppError for a
 // year or condition it cannot read. Returns the search's texts (empty without --where).
 SearchTexts openYearList(TJ_dm1 &dm, const Arguments &a);
+// The same on another list of the year: listSql(year) gives its SQL (the recycle bin's, the
+// unappraised list's), which --where narrows as a search in that list's window does.
+SearchTexts openYearList(TJ_dm1 &dm, const Arguments &a, const std::function<QString(const QString &)> &listSql);
 
 } // namespace cli

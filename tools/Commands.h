@@ -19,6 +19,8 @@ int runImport(const cli::Arguments &a);
 // compacted after a backup (tools/cjt_stats.cpp).
 int runStats(const cli::Arguments &a);
 int runCompact(const cli::Arguments &a);
+// cjt xlsx: a list of the year as an Excel workbook (tools/cjt_xlsx.cpp).
+int runXlsx(const cli::Arguments &a);
 // The application object of a run: a QGuiApplication on the offscreen platform when cjt stats draws
 // its report or chart, otherwise a plain QCoreApplication, so that no command needs a display.
 std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv);

@@ -214,11 +214,7 @@ const Command commands[] = {
     {"codelists", runCodeLists,
      "  cjt codelists export 目录 | cjt codelists import 目录 [--program-folder 目录]\n"
      "      把 data/cljdgldb.mdb 的代码表写成 CSV 文件，或检查目录中的 CSV 文件后整表替换（一个事务）。\n"},
-    {"doc", runDoc,
-     "  cjt doc sqb|jdzs|hsb|wts --id ID [--expert N] --out 文件.docx\n  cjt doc zcjdxmb|wtjdxmb [--year "
-     "年度] --out 文件.docx\n      "
-     "不打开窗口生成Word文档：申请表、证书、函审表（第N位专家）、委托书，或年度的主持、委托鉴定项目登记表。"
-     "\n"},
+    {"doc", runDoc, "  cjt doc sqb|jdzs|hsb|wts --id ID [--expert N] [--out 文件.docx] [--pdf 文件.pdf]\n  cjt doc zcjdxmb|wtjdxmb [--year 年度] [--out 文件.docx] [--pdf 文件.pdf]\n      不打开窗口生成Word文档：申请表、证书、函审表（第N位专家）、委托书，或年度的主持、委托鉴定项目登记表。\n"},
     {"export", runExport,
      "  cjt export --to 目录 | --disks 目录 [--year 年度] [--where '字段 条件 内容'] [--yes]\n"
      "      "
@@ -229,9 +225,12 @@ const Command commands[] = {
      "      从文件夹或数据盘导入导出包并合并到本机数据库；--dry-run 只检查并报告将导入的数目，不做改动。\n"
      "      成功退出状态为 0，成果名称查重拒绝为 2，其他失败为 1。\n"},
     {"stats", runStats,
-     "  cjt stats --field 字段 [--year 年度] [--where '字段 条件 内容'] [--pdf 文件] [--png 文件]\n"
+     "  cjt stats --field 字段 [--year 年度] [--where '字段 条件 内容'] [--pdf 文件] [--png 文件] [--xlsx 文件]\n"
      "      按字段统计年度（或检索结果）的成果，写入统计表 tongji，逐行输出\n"
-     "      统计内容、统计结果、百分比和合计；可另存统计报表（PDF）和统计图（PNG）。\n"},
+     "      统计内容、统计结果、百分比和合计；可另存统计报表（PDF）、统计图（PNG）和统计结果（Excel）。\n"},
+    {"xlsx", runXlsx,
+     "  cjt xlsx [--year 年度] [--where '字段 条件 内容'] [--list main|recycle|unappraised] --out 文件.xlsx\n"
+     "      把年度的成果列表（可按检索条件缩小）、回收站或未鉴定科技成果写成 Excel 工作簿。\n"},
     {"compact", runCompact,
      "  cjt compact [--program-folder 目录]\n"
      "      先把 data/cljdgldb.mdb 备份到 data/backup/，再压缩它。\n"},

@@ -7,11 +7,13 @@
 #include "app/J_dmA.h"
 #include "app/QuietPrompts.h"
 #include "app/SqlText.h"
+#include "documents/PdfConversion.h"
 #include "documents/WordActions.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <sys/stat.h>
 
@@ -72,8 +74,8 @@ int positiveOption(const cli::Arguments &a, const QString &name, int fallback)
 
 int runDoc(const cli::Arguments &a)
 {
-    const QString usage = QStringLiteral("cjt doc sqb|jdzs|hsb|wts --id ID [--expert N] --out 文件.docx，"
-                                         "或 cjt doc zcjdxmb|wtjdxmb [--year 年度] --out 文件.docx");
+    const QString usage = QStringLiteral("cjt doc sqb|jdzs|hsb|wts --id ID [--expert N] [--out 文件.docx] [--pdf 文件.pdf]，"
+                                         "或 cjt doc zcjdxmb|wtjdxmb [--year 年度] [--out 文件.docx] [--pdf 文件.pdf]");
     cli::expectPositional(a, 1, usage);
     const QString kind = a.positional.first().toLower();
     const bool perAchievement = QStringList{QStringLiteral("sqb"), QStringLiteral("jdzs"),
@@ -85,14 +87,26 @@ int runDoc(const cli::Arguments &a)
     if (perAchievement)
         cli::refuseUnknownOptions(
             a, kind == QLatin1String("hsb")
-                   ? QStringList{QStringLiteral("id"), QStringLiteral("expert"), QStringLiteral("out")}
-                   : QStringList{QStringLiteral("id"), QStringLiteral("out")});
+                   ? QStringList{QStringLiteral("id"), QStringLiteral("expert"), QStringLiteral("out"),
+                                 QStringLiteral("pdf")}
+                   : QStringList{QStringLiteral("id"), QStringLiteral("out"), QStringLiteral("pdf")});
     else
-        cli::refuseUnknownOptions(a, {QStringLiteral("year"), QStringLiteral("out")});
-    const QString out = a.options.value(QStringLiteral("out"));
+        cli::refuseUnknownOptions(a, {QStringLiteral("year"), QStringLiteral("out"), QStringLiteral("pdf")});
+    QString out = a.options.value(QStringLiteral("out"));
+    const QString pdf = a.options.value(QStringLiteral("pdf")).trimmed();
+    if (out.isEmpty() && !a.options.contains(QStringLiteral("pdf")))
+        throw AppError(QStringLiteral("请用 --out 给出要写入的文件，例如 --out 申请表.docx（或用 --pdf 申请表.pdf）。"));
+    if (a.options.contains(QStringLiteral("pdf")) && pdf.isEmpty())
+        throw AppError(QStringLiteral("请在 --pdf 后给出要写入的文件，例如 --pdf 申请表.pdf。"));
+    // Refused before anything is made: a PDF needs LibreOffice.
+    if (!pdf.isEmpty() && PdfConversion::converter().isEmpty())
+        throw AppError(PdfConversion::missingText());
+    QTemporaryDir scratch; // the .docx of a run that asks for the PDF only
     if (out.isEmpty())
-        throw AppError(QStringLiteral("请用 --out 给出要写入的文件，例如 --out 申请表.docx。"));
+        out = scratch.filePath(QStringLiteral("document.docx"));
     refuseSpecialFile(out);
+    if (!pdf.isEmpty())
+        refuseSpecialFile(pdf);
 
     BatchPrompts prompts(positiveOption(a, QStringLiteral("expert"), 1));
     TJ_dm1 dm(a.programFolder, &prompts, Edition::defaultTitle());
@@ -116,6 +130,14 @@ int runDoc(const cli::Arguments &a)
     }
     if (!WordActions::produce(dm, kind, QFileInfo(out).absoluteFilePath()))
         throw AppError(prompts.said.isEmpty() ? QStringLiteral("没有生成文档。") : prompts.said.last());
-    cli::say(QStringLiteral("已生成：") + QDir::toNativeSeparators(QFileInfo(out).absoluteFilePath()));
+    if (a.options.contains(QStringLiteral("out")))
+        cli::say(QStringLiteral("已生成：") + QDir::toNativeSeparators(QFileInfo(out).absoluteFilePath()));
+    if (!pdf.isEmpty()) {
+        const QString pdfPath = QFileInfo(pdf).absoluteFilePath();
+        const QString failure = PdfConversion::convert(QFileInfo(out).absoluteFilePath(), pdfPath);
+        if (!failure.isEmpty())
+            throw AppError(failure);
+        cli::say(QStringLiteral("已生成：") + QDir::toNativeSeparators(pdfPath));
+    }
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "statistics/PieChart.h"
 #include "statistics/StatisticsCount.h"
 #include "statistics/StatisticsReport.h"
+#include "statistics/StatisticsWorkbook.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -56,7 +57,7 @@ QString outputFile(const cli::Arguments &a, const QString &option, const QString
 int runStats(const cli::Arguments &a)
 {
     cli::refuseUnknownOptions(a, {QStringLiteral("field"), QStringLiteral("year"), QStringLiteral("where"),
-                                  QStringLiteral("pdf"), QStringLiteral("png")});
+                                  QStringLiteral("pdf"), QStringLiteral("png"), QStringLiteral("xlsx")});
     cli::expectPositional(a, 0,
                           QStringLiteral("cjt stats --field 字段 [--year 年度] [--where '字段 条件 内容']"));
     const QString fields = StatisticsCount::fieldNames().join(QStringLiteral("、"));
@@ -69,6 +70,7 @@ int runStats(const cli::Arguments &a)
         throw AppError(QStringLiteral("“%1”不是可以统计的字段。可以统计的字段：%2。").arg(given, fields));
     const QString pdf = outputFile(a, QStringLiteral("pdf"), QStringLiteral("统计报表.pdf"));
     const QString png = outputFile(a, QStringLiteral("png"), QStringLiteral("统计图.png"));
+    const QString xlsx = outputFile(a, QStringLiteral("xlsx"), QStringLiteral("统计结果.xlsx"));
 
     ProgramLock lock(a.programFolder); // the count rewrites the result table
     lock.takeForWriting();
@@ -93,6 +95,13 @@ int runStats(const cli::Arguments &a)
         const QString failure = PieChart::writePng(png, titles.chart, result);
         if (!failure.isEmpty())
             throw AppError(QStringLiteral("统计图没有写成：") + QDir::toNativeSeparators(png) +
+                           QStringLiteral("：") + failure);
+    }
+    if (!xlsx.isEmpty()) {
+        const QString failure = StatisticsWorkbook::write(
+            result, titles.table, StatisticsWorkbook::sheetName(dm.WorkingYear(), field), xlsx);
+        if (!failure.isEmpty())
+            throw AppError(QStringLiteral("统计结果没有写成：") + QDir::toNativeSeparators(xlsx) +
                            QStringLiteral("：") + failure);
     }
     for (const StatisticsCount::Row &row : result.rows)

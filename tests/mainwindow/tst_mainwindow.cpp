@@ -44,6 +44,7 @@ private slots:
     void yearDialogConfirmedTwice();
     void yearWithoutAchievements();
     void quitClosesTheWindow();
+    void keysAreOneEachAndLeaveTypingAlone();
 };
 
 namespace {
@@ -107,14 +108,18 @@ void TestMainWindow::menusOfEachEdition()
         menus << a->text();
     QCOMPARE(menus, (QStringList{"系统管理", "成果管理", "生成Word", "数据传递", "数据分析", "帮助系统"}));
     QCOMPARE(visibleEntries(menuNamed(w, QStringLiteral("系统管理"))),
-             (QStringList{"年度设置", "压缩数据库", "退出系统"}));
+             (QStringList{"年度设置", "压缩数据库", "导出到Excel…", "退出系统"}));
     QCOMPARE(visibleEntries(menuNamed(w, QStringLiteral("成果管理"))), management);
     // What the user edition hides cannot be triggered either.
     QCOMPARE(w.action(QStringLiteral("Act_Query1"))->isEnabled(), management.size() == 5);
     for (const char *name : {"wtsPrint", "zcjdxmbPrint", "wtjdxmbPrint"})
         QCOMPARE(w.action(QString::fromLatin1(name))->isEnabled(), word.size() == 6);
-    QCOMPARE(visibleEntries(menuNamed(w, QStringLiteral("生成Word"))), word);
-    QCOMPARE(visibleEntries(w.wordMenu()), word);
+    // Each document also as PDF, after the six.
+    QStringList withPdf = word;
+    for (const QString &document : word)
+        withPdf << document + QStringLiteral("（PDF）");
+    QCOMPARE(visibleEntries(menuNamed(w, QStringLiteral("生成Word"))), withPdf);
+    QCOMPARE(visibleEntries(w.wordMenu()), withPdf);
     QCOMPARE(visibleEntries(menuNamed(w, QStringLiteral("数据传递"))), (QStringList{"数据导入", "数据导出"}));
     QCOMPARE(visibleEntries(menuNamed(w, QStringLiteral("帮助系统"))), (QStringList{"系统帮助", "关于系统"}));
     // The tool bar's own captions.
@@ -463,6 +468,40 @@ void TestMainWindow::quitClosesTheWindow()
     w.action(QStringLiteral("Quit"))->trigger();
     QVERIFY(!w.isVisible());
     QVERIFY(f.dm->ac1->isConnected()); // the data module disconnects only when it is destroyed
+}
+
+// Two actions on one key would both stay silent; the Delete key of 删除 must not take the Delete key
+// from the search box, nor F2 or Ctrl+N fire while nothing is listed.
+void TestMainWindow::keysAreOneEachAndLeaveTypingAlone()
+{
+    ListFixture f(Edition::fullEditionTitle());
+    TJ_MainAForm w(f.dm.get());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QHash<QString, QString> owners;
+    for (const QAction *a : w.findChildren<QAction *>()) {
+        if (a->shortcut().isEmpty())
+            continue;
+        const QString key = a->shortcut().toString();
+        QVERIFY2(!owners.contains(key), qPrintable(key + QStringLiteral(": ") + owners.value(key) +
+                                                   QStringLiteral(", ") + a->objectName()));
+        owners.insert(key, a->objectName());
+    }
+    for (const char *name : {"SetYear", "Act_add", "Act_Edit", "Act_Del", "Act_recycle", "Act_Query1", "DataIn1",
+                             "DataOut1", "Data_tj", "ExcelOut", "HelpSys", "Quit"})
+        QVERIFY2(!w.action(QString::fromLatin1(name))->shortcut().isEmpty(), name);
+
+    QLineEdit *edit = w.listPanel()->valueEdit();
+    edit->setFocus();
+    edit->setText(QStringLiteral("水稻"));
+    edit->setCursorPosition(0);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QCOMPARE(edit->text(), QStringLiteral("稻"));
+    QVERIFY(f.prompts.log.isEmpty()); // no question whether to delete an achievement
+    w.listPanel()->grid()->setFocus();
+    QTest::keyClick(w.listPanel()->grid(), Qt::Key_Delete);
+    QVERIFY(!f.prompts.log.isEmpty()); // now the question, answered no
+    QVERIFY(f.prompts.log.first().startsWith(QStringLiteral("confirm: 你确认要删除记录")));
 }
 
 QTEST_MAIN(TestMainWindow)
