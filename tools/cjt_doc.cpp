@@ -45,7 +45,7 @@ private:
 
 // The document takes the place of the file --out names: only a regular file may be replaced. A FIFO, a
 // device or a folder is refused before anything is done (the file would otherwise replace it).
-void refuseSpecialFile(const QString &out)
+void refuseSpecialFile(const QString &out, const QString &option)
 {
     struct stat st;
     if (::stat(QFile::encodeName(out).constData(), &st) != 0 || S_ISREG(st.st_mode))
@@ -55,8 +55,8 @@ void refuseSpecialFile(const QString &out)
                          : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? QStringLiteral("设备文件")
                                                                       : QStringLiteral("特殊文件");
     throw AppError(
-        QStringLiteral("--out 给出的“%1”是%2，不是普通文件，文档没有写入。请给出一个 .docx 文件名。")
-            .arg(QDir::toNativeSeparators(out), what));
+        QStringLiteral("--%1 给出的“%2”是%3，不是普通文件，文档没有写入。请给出一个文件名。")
+            .arg(option, QDir::toNativeSeparators(out), what));
 }
 
 int positiveOption(const cli::Arguments &a, const QString &name, int fallback)
@@ -104,9 +104,9 @@ int runDoc(const cli::Arguments &a)
     QTemporaryDir scratch; // the .docx of a run that asks for the PDF only
     if (out.isEmpty())
         out = scratch.filePath(QStringLiteral("document.docx"));
-    refuseSpecialFile(out);
+    refuseSpecialFile(out, QStringLiteral("out"));
     if (!pdf.isEmpty())
-        refuseSpecialFile(pdf);
+        refuseSpecialFile(pdf, QStringLiteral("pdf"));
 
     BatchPrompts prompts(positiveOption(a, QStringLiteral("expert"), 1));
     TJ_dm1 dm(a.programFolder, &prompts, Edition::defaultTitle());
