@@ -370,9 +370,13 @@ void restoreFiles(const QString &joinedPath, const QList<Entry> &entries, const 
     QFile joined(joinedPath);
     if (!joined.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("无法读取文件：") + shown(joinedPath));
+    // Joined as text: QDir::filePath would take a name that begins with ':' for a path among Qt's
+    // resources, outside the folder.
+    const QString folder =
+        targetFolder.endsWith(QLatin1Char('/')) ? targetFolder : targetFolder + QLatin1Char('/');
     for (int i = 0; i < entries.size(); ++i) {
         const Entry &e = entries.at(i);
-        QFile out(QDir(targetFolder).filePath(e.name));
+        QFile out(folder + e.name);
         if (beforeEach)
             beforeEach(i, out.fileName());
         openForWriting(out);

@@ -32,6 +32,8 @@ private slots:
     void badControlFilesAreRefused();
     void piecesMustHoldExactlyTheListedBytes_data();
     void piecesMustHoldExactlyTheListedBytes();
+    void listedFilesAreRestoredInTheTargetFolder_data();
+    void listedFilesAreRestoredInTheTargetFolder();
 };
 
 namespace {
@@ -347,6 +349,31 @@ void TestExchangePackage::piecesMustHoldExactlyTheListedBytes()
         QVERIFY2(!reason.isEmpty() && e.message().contains(reason), qPrintable(e.message()));
         QVERIFY(!QFileInfo::exists(joined)); // refused before anything was written
     }
+}
+
+void TestExchangePackage::listedFilesAreRestoredInTheTargetFolder_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("begins with a colon, as Qt's resource paths do") << QStringLiteral(":cljdgldb.mdb");
+}
+
+void TestExchangePackage::listedFilesAreRestoredInTheTargetFolder()
+{
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const QString joined = dir.filePath(joinedFileName());
+    writeFile(joined, "abcdef");
+    const QString temp = dir.filePath(QStringLiteral("temp"));
+    QDir().mkpath(temp);
+    writeFile(dir.filePath(controlFileName()), controlFile({"a.dat", "2", name, "4"}));
+    const QList<Entry> entries = readControlFile(dir.filePath(controlFileName()));
+    QStringList announced;
+    restoreFiles(joined, entries, temp, [&](int, const QString &path) { announced << path; });
+    QCOMPARE(announced, (QStringList{temp + QStringLiteral("/a.dat"), temp + QLatin1Char('/') + name}));
+    const QStringList restored = QDir(temp).entryList(QDir::Files);
+    QCOMPARE(QSet<QString>(restored.cbegin(), restored.cend()),
+             (QSet<QString>{QStringLiteral("a.dat"), name}));
+    QCOMPARE(readFile(temp + QLatin1Char('/') + name), QByteArray("cdef"));
 }
 
 QTEST_GUILESS_MAIN(TestExchangePackage)
