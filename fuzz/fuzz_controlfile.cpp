@@ -1,7 +1,7 @@
 // Fuzz target: the control file reader of the package restore.
 //
 // An input is the control file's bytes. The reader either refuses it with AppError or lists files the
-// restore can write safely: each a plain file name inside the target folder, none twice, at most MaxFiles
+// restore can write safely: each a plain file name of at most 255 bytes, none twice, at most MaxFiles
 // of them, with lengths that add up without overflowing.
 
 #include "FuzzSupport.h"
@@ -9,6 +9,7 @@
 #include "app/AppError.h"
 #include "exchange/ExchangePackage.h"
 
+#include <QFile>
 #include <QSet>
 
 #include <limits>
@@ -30,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const ExchangePackage::Entry &e : entries) {
         const bool plain = !e.name.isEmpty() && e.name != QLatin1String(".") &&
                            e.name != QLatin1String("..") && !e.name.contains(QLatin1Char('/')) &&
-                           !e.name.contains(QLatin1Char('\\')) && !e.name.contains(QChar(0));
+                           !e.name.contains(QLatin1Char('\\')) && !e.name.contains(QChar(0)) &&
+                           QFile::encodeName(e.name).size() <= 255;
         if (!plain)
             Fuzz::fail("a name that is not a plain file name was accepted", e.name);
         if (names.contains(e.name))

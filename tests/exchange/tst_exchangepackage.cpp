@@ -290,10 +290,17 @@ void TestExchangePackage::badControlFilesAreRefused_data()
     QTest::newRow("dot dot") << controlFile({"..", "1"}) << notPlain;
     QTest::newRow("empty name") << controlFile({"", "1"}) << notPlain;
     QTest::newRow("control character") << controlFile({QStringLiteral("a\u0001b"), "1"}) << notPlain;
+    QTest::newRow("name longer than 255 bytes")
+        << controlFile({QString(86, QChar(0x6210)), "1"}) << QStringLiteral("太长"); // 258 bytes of UTF-8
     QTest::newRow("length with a letter")
         << controlFile({"cljdgldb.mdb", "12a"}) << QStringLiteral("不是整数");
     QTest::newRow("negative length") << controlFile({"cljdgldb.mdb", "-5"}) << QStringLiteral("不是整数");
     QTest::newRow("empty length") << controlFile({"cljdgldb.mdb", ""}) << QStringLiteral("不是整数");
+    QStringList huge;
+    for (int i = 0; i < 10; ++i)
+        huge << QStringLiteral("f%1").arg(i) << QStringLiteral("999999999999999999");
+    QTest::newRow("lengths adding up beyond 64 bits")
+        << controlFile(huge) << QStringLiteral("长度之和超出了范围");
     QTest::newRow("length missing") << controlFile({"cljdgldb.mdb"}) << QStringLiteral("缺少长度");
     QTest::newRow("name twice") << controlFile({"a", "1", "a", "2"}) << QStringLiteral("重复");
     QTest::newRow("no files") << controlFile({}) << QStringLiteral("没有列出任何文件");
