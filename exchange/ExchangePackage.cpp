@@ -382,6 +382,13 @@ void joinPieces(const QStringList &pieces, const QList<Entry> &entries, const QS
 void restoreFiles(const QString &joinedPath, const QList<Entry> &entries, const QString &targetFolder,
                   const std::function<void(int, const QString &)> &beforeEach)
 {
+    // A listed file of the joined file's name would be written over the stream while it is read.
+    const QString joinedName = QFileInfo(joinedPath).fileName();
+    for (const Entry &e : entries)
+        if (e.name.compare(joinedName, Qt::CaseInsensitive) == 0)
+            throw AppError(
+                QStringLiteral("导出包列出的文件“%1”与导入时合并分卷所用的文件同名，这个导出包不能导入。")
+                    .arg(e.name));
     QFile joined(joinedPath);
     if (!joined.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("无法读取文件：") + shown(joinedPath));

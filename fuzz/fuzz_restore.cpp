@@ -167,12 +167,16 @@ void restore()
     if (Fuzz::readFile(joined) != stream || stream.size() != listed)
         Fuzz::fail("the joined file is not the pieces' bytes", listing(entries));
 
-    // A package that passed these checks is restored whole: what could still go wrong lies on the disk.
+    // restoreFiles may still refuse the list, but only before it writes anything; once it writes, what
+    // could go wrong lies on the disk, and the package must come out whole.
+    int written = 0;
     try {
-        restoreFiles(joined, entries, g.temp);
+        restoreFiles(joined, entries, g.temp, [&](int, const QString &) { ++written; });
     } catch (const AppError &e) {
-        Fuzz::fail("a package that passed its checks was not restored",
-                   e.message() + QLatin1Char('\n') + listing(entries));
+        if (written > 0 || Fuzz::readFile(joined) != stream)
+            Fuzz::fail("the restore failed after it began writing",
+                       e.message() + QLatin1Char('\n') + listing(entries));
+        return;
     }
     QStringList expected{joinedFileName()};
     qint64 offset = 0;
@@ -185,9 +189,11 @@ void restore()
     }
     expected.sort();
     expected.removeDuplicates();
-    if (Fuzz::entries(g.temp) != expected)
+    QStringList present = Fuzz::entries(g.temp);
+    present.sort();
+    if (present != expected)
         Fuzz::fail("temp holds other files than the listed ones",
-                   Fuzz::entries(g.temp).join(QLatin1Char(',')) + QStringLiteral("\n") + listing(entries));
+                   present.join(QLatin1Char(',')) + QStringLiteral("\n") + listing(entries));
 
     const QString restored = g.temp + QLatin1Char('/') + QFileInfo(DatabaseFile::livePath()).fileName();
     if (!QFileInfo(restored).isFile())

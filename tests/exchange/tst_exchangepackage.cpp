@@ -361,25 +361,40 @@ void TestExchangePackage::piecesMustHoldExactlyTheListedBytes()
 void TestExchangePackage::listedFilesAreRestoredInTheTargetFolder_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("begins with a colon, as Qt's resource paths do") << QStringLiteral(":cljdgldb.mdb");
+    QTest::addColumn<QString>("reason"); // empty: restored
+    QTest::newRow("begins with a colon, as Qt's resource paths do")
+        << QStringLiteral(":cljdgldb.mdb") << QString();
+    QTest::newRow("255 bytes, the longest name") << QString(85, QChar(0x6210)) << QString();
+    QTest::newRow("the joined file's name") << joinedFileName() << QStringLiteral("同名");
+    QTest::newRow("the joined file's name in capitals")
+        << joinedFileName().toUpper() << QStringLiteral("同名");
 }
 
 void TestExchangePackage::listedFilesAreRestoredInTheTargetFolder()
 {
     QFETCH(QString, name);
+    QFETCH(QString, reason);
+    // The import joins the pieces in temp and restores the files beside the joined file.
     QTemporaryDir dir;
-    const QString joined = dir.filePath(joinedFileName());
-    writeFile(joined, "abcdef");
     const QString temp = dir.filePath(QStringLiteral("temp"));
-    QDir().mkpath(temp);
+    const QString joined = temp + QLatin1Char('/') + joinedFileName();
+    writeFile(joined, "abcdef");
     writeFile(dir.filePath(controlFileName()), controlFile({"a.dat", "2", name, "4"}));
     const QList<Entry> entries = readControlFile(dir.filePath(controlFileName()));
     QStringList announced;
-    restoreFiles(joined, entries, temp, [&](int, const QString &path) { announced << path; });
+    try {
+        restoreFiles(joined, entries, temp, [&](int, const QString &path) { announced << path; });
+        QVERIFY2(reason.isEmpty(), "restored");
+    } catch (const AppError &e) {
+        QVERIFY2(!reason.isEmpty() && e.message().contains(reason), qPrintable(e.message()));
+        QCOMPARE(announced, QStringList()); // refused before anything was written
+        QCOMPARE(readFile(joined), QByteArray("abcdef"));
+        return;
+    }
     QCOMPARE(announced, (QStringList{temp + QStringLiteral("/a.dat"), temp + QLatin1Char('/') + name}));
     const QStringList restored = QDir(temp).entryList(QDir::Files);
     QCOMPARE(QSet<QString>(restored.cbegin(), restored.cend()),
-             (QSet<QString>{QStringLiteral("a.dat"), name}));
+             (QSet<QString>{joinedFileName(), QStringLiteral("a.dat"), name}));
     QCOMPARE(readFile(temp + QLatin1Char('/') + name), QByteArray("cdef"));
 }
 
