@@ -31,10 +31,16 @@ QString workFolder()
     return path;
 }
 
-void enterWorkFolder()
+InWorkFolder::InWorkFolder() : m_before(QDir::currentPath())
 {
     if (!QDir::setCurrent(workFolder()))
         fail("cannot enter the work folder", workFolder());
+}
+
+InWorkFolder::~InWorkFolder()
+{
+    if (!QDir::setCurrent(m_before))
+        fail("cannot return from the work folder", m_before);
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)

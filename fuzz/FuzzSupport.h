@@ -16,9 +16,19 @@ namespace Fuzz {
 
 // The private folder of this process under $TMPDIR, made on first use. Ends without '/'.
 QString workFolder();
-// Makes the work folder the current directory, so a relative path taken from an input resolves inside
-// it. libFuzzer then needs absolute paths for its corpus and artifact folders.
-void enterWorkFolder();
+// The work folder as the current directory while this lives, so a relative path taken from an input
+// resolves inside it; libFuzzer's own relative paths work again once it is gone.
+class InWorkFolder
+{
+public:
+    InWorkFolder();
+    ~InWorkFolder();
+    InWorkFolder(const InWorkFolder &) = delete;
+    InWorkFolder &operator=(const InWorkFolder &) = delete;
+
+private:
+    QString m_before;
+};
 
 void writeFile(const QString &path, const QByteArray &bytes); // the folders are made as needed
 QByteArray readFile(const QString &path);                     // empty when it cannot be read

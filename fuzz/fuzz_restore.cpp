@@ -36,7 +36,7 @@ struct Places
 Places g;
 sqlite3_vfs *g_engine = nullptr; // SQLite's own file system layer
 sqlite3_vfs g_guard;             // the same, refusing to write or delete outside temp
-QString g_liveStamp;
+QString g_outsideStamp;
 
 QString absolute(const char *name)
 {
@@ -96,7 +96,6 @@ Connection *g_live = nullptr;
 
 void setUp()
 {
-    Fuzz::enterWorkFolder();
     g.root = Fuzz::workFolder();
     g.program = g.root + QStringLiteral("/program");
     g.staging = g.program + QStringLiteral("/InOut");
@@ -118,7 +117,7 @@ void setUp()
     g_guard.xOpen = guardOpen;
     g_guard.xDelete = guardDelete;
     sqlite3_vfs_register(&g_guard, 1);
-    g_liveStamp = outsideStamp();
+    g_outsideStamp = outsideStamp();
 }
 
 // Writes the framed package into InOut as the layout byte says.
@@ -208,6 +207,7 @@ void restore()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    const Fuzz::InWorkFolder inWorkFolder;
     static const bool ready = (setUp(), true);
     (void)ready;
     Fuzz::resetFolder(g.staging);
@@ -217,8 +217,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // Nothing outside temp and InOut changed, and the live connection is as it was.
     const QString now = outsideStamp();
-    if (now != g_liveStamp)
-        Fuzz::fail("something outside temp changed", g_liveStamp + QStringLiteral("\n") + now);
+    if (now != g_outsideStamp)
+        Fuzz::fail("something outside temp changed", g_outsideStamp + QStringLiteral("\n") + now);
     Statement attached(
         g_live->handle(),
         QStringLiteral("select count(*) from pragma_database_list where name not in ('main', 'temp')"));

@@ -176,7 +176,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     QString out, package, codelists;
-    while (!args.isEmpty()) {
+    bool usage = false;
+    while (!args.isEmpty() && !usage) {
         const QString a = args.takeFirst();
         if (a == QLatin1String("--package") && !args.isEmpty())
             package = args.takeFirst();
@@ -185,9 +186,9 @@ int main(int argc, char **argv)
         else if (out.isEmpty() && !a.startsWith(QLatin1Char('-')))
             out = a;
         else
-            out.clear(), args.clear();
+            usage = true;
     }
-    if (out.isEmpty()) {
+    if (usage || out.isEmpty()) {
         std::fputs("usage: fuzz_seeds OUT [--package DIR] [--codelists DIR]\n", stderr);
         return 2;
     }
