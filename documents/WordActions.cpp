@@ -12,6 +12,8 @@
 #include <QDate>
 #include <QHash>
 
+#include <tuple>
+
 namespace WordActions {
 
 namespace {
@@ -89,7 +91,9 @@ bool application(TJ_dm1 &dm, WordEngine &e)
     if (!e.OpenWordTemplate(QStringLiteral("sqb")))
         return false;
     Table &sqb = *dm.at_sqb;
-    const auto [intro1, intro2] = TextSplitter::SplitLongText(sqb.text(QStringLiteral("内容简介")));
+    // Not a structured binding: clang before 16 cannot capture one in the lambda below.
+    QString intro1, intro2;
+    std::tie(intro1, intro2) = TextSplitter::SplitLongText(sqb.text(QStringLiteral("内容简介")));
     static const QStringList underlined{QStringLiteral("组织鉴定单位受理日期"), QStringLiteral("经办人"),
                                         QStringLiteral("申请鉴定单位_联系电话1"),
                                         QStringLiteral("申请鉴定单位_联系电话2")};
@@ -193,7 +197,9 @@ bool review(TJ_dm1 &dm, WordEngine &e)
     if (!e.OpenWordTemplate(QStringLiteral("hsb")))
         return false;
     Table &hsb = *dm.at_hsb;
-    const auto [intro1, intro2] = TextSplitter::SplitLongText(hsb.text(QStringLiteral("函审成果内容简介")));
+    // Not a structured binding: clang before 16 cannot capture one in the lambda below.
+    QString intro1, intro2;
+    std::tie(intro1, intro2) = TextSplitter::SplitLongText(hsb.text(QStringLiteral("函审成果内容简介")));
     e.walkBookmarks([&](const QString &name) {
         if (name.contains(fu)) {
             if (name == u"成果名称_fu")

@@ -12,6 +12,7 @@
 #include <QStringEncoder>
 
 #include <cmath>
+#include <limits>
 
 namespace ExchangePackage {
 
@@ -276,6 +277,7 @@ QList<Entry> readControlFile(const QString &path)
             QStringLiteral("文件“%1”不是成鉴通的数据导出控制文件，这个导出包不能导入。").arg(shown(path)));
     QList<Entry> entries;
     QStringList seen;
+    qint64 total = 0;
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
     for (qsizetype i = 3; i < lines.size(); i += 2) {
         const QString &name = lines.at(i);
@@ -286,6 +288,11 @@ QList<Entry> readControlFile(const QString &path)
                     "控制文件第%1行的文件名“%2”不是单纯的文件名（不能含有文件夹），这个导出包不能导入。")
                     .arg(lineNo)
                     .arg(name));
+        // The longest name a Linux file system takes, in the bytes it stores; a longer one could only
+        // fail at the restore, after the pieces were joined.
+        if (QFile::encodeName(name).size() > 255)
+            throw AppError(
+                QStringLiteral("控制文件第%1行的文件名“%2”太长，这个导出包不能导入。").arg(lineNo).arg(name));
         if (seen.contains(name))
             throw AppError(QStringLiteral("控制文件第%1行的文件名“%2”重复出现，这个导出包不能导入。")
                                .arg(lineNo)
@@ -301,8 +308,16 @@ QList<Entry> readControlFile(const QString &path)
                                .arg(length));
         if (entries.size() == MaxFiles)
             throw AppError(QStringLiteral("控制文件列出的文件超过%1个，这个导出包不能导入。").arg(MaxFiles));
+        // Each length has at most 18 digits, but their sum must fit too: joinPieces compares it with
+        // the bytes the pieces hold, and a sum that wrapped round could match them.
+        const qint64 bytes = length.toLongLong();
+        if (bytes > std::numeric_limits<qint64>::max() - total)
+            throw AppError(
+                QStringLiteral("控制文件第%1行：列出的文件长度之和超出了范围，这个导出包不能导入。")
+                    .arg(lineNo + 1));
+        total += bytes;
         seen << name;
-        entries.append({name, length.toLongLong()});
+        entries.append({name, bytes});
     }
     if (entries.isEmpty())
         throw AppError(QStringLiteral("控制文件没有列出任何文件，这个导出包不能导入。"));
@@ -367,12 +382,23 @@ void joinPieces(const QStringList &pieces, const QList<Entry> &entries, const QS
 void restoreFiles(const QString &joinedPath, const QList<Entry> &entries, const QString &targetFolder,
                   const std::function<void(int, const QString &)> &beforeEach)
 {
+    // A listed file of the joined file's name would be written over the stream while it is read.
+    const QString joinedName = QFileInfo(joinedPath).fileName();
+    for (const Entry &e : entries)
+        if (e.name.compare(joinedName, Qt::CaseInsensitive) == 0)
+            throw AppError(
+                QStringLiteral("导出包列出的文件“%1”与导入时合并分卷所用的文件同名，这个导出包不能导入。")
+                    .arg(e.name));
     QFile joined(joinedPath);
     if (!joined.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("无法读取文件：") + shown(joinedPath));
+    // Joined as text: QDir::filePath would take a name that begins with ':' for a path among Qt's
+    // resources, outside the folder.
+    const QString folder =
+        targetFolder.endsWith(QLatin1Char('/')) ? targetFolder : targetFolder + QLatin1Char('/');
     for (int i = 0; i < entries.size(); ++i) {
         const Entry &e = entries.at(i);
-        QFile out(QDir(targetFolder).filePath(e.name));
+        QFile out(folder + e.name);
         if (beforeEach)
             beforeEach(i, out.fileName());
         openForWriting(out);

@@ -7,6 +7,7 @@
 #include "app/RowCopy.h"
 #include "app/Statement.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QList>
 #include <QStringList>
@@ -96,6 +97,17 @@ private:
 
 void checkRestoredDatabase(const QString &path, sqlite3 *live)
 {
+    // The engine plays a rollback journal or write-ahead log found beside a file into it when the file is
+    // opened, and a journal can name another file anywhere on the disk, which the engine then deletes.
+    // The export packs its database closed, without such files, so a package that brings one is refused
+    // before its database is opened.
+    for (const char *suffix : {"-journal", "-wal", "-shm"}) {
+        const QFileInfo side(path + QLatin1String(suffix));
+        if (side.exists() || side.isSymLink())
+            throw AppError(
+                refusal(QStringLiteral("导出包中有数据库的日志文件“%1”，成鉴通导出的包不会有这样的文件。")
+                            .arg(side.fileName())));
+    }
     Connection restored;
     restored.setConnectionString(ConnectionString::forFile(path, DatabaseFile::programPassword()));
     try {

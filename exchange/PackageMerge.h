@@ -11,10 +11,10 @@ struct sqlite3;
 // connection as "pkg" for as long as a merge needs it; nothing in the package is ever written.
 namespace PackageMerge {
 
-// Checks that a restored file can be merged: a database of the program (header, application id,
-// password), undamaged (PRAGMA integrity_check), with every achievement table present and laid out
-// column by column as in the live database, since rows are copied by position. Throws AppError naming
-// the check that failed.
+// Checks that a restored file can be merged: no journal or log of the engine beside it, a database of
+// the program (header, application id, password), undamaged (PRAGMA integrity_check), with every
+// achievement table present and laid out column by column as in the live database, since rows are
+// copied by position. Throws AppError naming the check that failed.
 void checkRestoredDatabase(const QString &path, sqlite3 *live);
 
 // The package database attached to the live connection as "pkg" while this lives.

@@ -8,6 +8,7 @@
 #include "app/DatabaseBackup.h"
 #include "support/FileSizeLimit.h"
 
+#include <QtEndian>
 #include <QtTest>
 
 using Outcome = DataExchange::ImportOutcome;
@@ -76,6 +77,31 @@ QByteArray databaseWith(const QString &sql)
         sqlite3_close(db);
     }
     return fileBytes(path);
+}
+
+// A rollback journal as the engine leaves it when a transaction across two files stopped after the
+// files were named: no pages to put back, and at its end the name of the transaction's other file, which
+// the engine deletes once it has played the journal back.
+QByteArray hotJournal(const QByteArray &database, const QByteArray &otherFile)
+{
+    const quint16 size = qFromBigEndian<quint16>(database.constData() + 16);
+    const quint32 pageSize = size == 1 ? 65536 : size;
+    const auto u32 = [](quint32 v) {
+        QByteArray b(4, Qt::Uninitialized);
+        qToBigEndian(v, b.data());
+        return b;
+    };
+    const QByteArray magic = QByteArray::fromHex("d9d505f920a163d7");
+    // Header: magic, no page records, checksum seed, pages before the transaction, sector and page size.
+    QByteArray journal = magic + u32(0) + u32(0x2d5a6b1c) + u32(quint32(database.size() / pageSize)) +
+                         u32(512) + u32(pageSize);
+    journal.append(512 - journal.size(), '\0');
+    quint32 sum = 0;
+    for (const char c : otherFile)
+        sum += quint8(c);
+    // The other file's name: the lock page's number, the name, its length, its checksum, the magic.
+    return journal + u32(0x40000000 / pageSize + 1) + otherFile + u32(quint32(otherFile.size())) + u32(sum) +
+           magic;
 }
 
 } // namespace
@@ -268,6 +294,8 @@ void TestDataExchange::brokenPackagesChangeNothing_data()
                                  << "没有数据库文件";
     QTest::newRow("full disk") << "full"
                                << "磁盘空间可能不足";
+    QTest::newRow("journal naming the live database") << "journal"
+                                                      << "日志文件“cljdgldb.mdb-journal”";
 }
 
 void TestDataExchange::brokenPackagesChangeNothing()
@@ -326,6 +354,10 @@ void TestDataExchange::brokenPackagesChangeNothing()
                        databaseWith(QStringLiteral(
                            "DROP INDEX Common_ID; insert into Common (ID, 年度, 流水号, "
                            "成果名称) values ('X1', '2026', 1, '甲'), ('x1', '2026', 2, '乙')"))}});
+    } else if (fault == QLatin1String("journal")) {
+        writePackage(made.path(), {{QStringLiteral("cljdgldb.mdb"), good},
+                                   {QStringLiteral("cljdgldb.mdb-journal"),
+                                    hotJournal(good, QFile::encodeName(target.databasePath()))}});
     } else if (fault == QLatin1String("nodb")) {
         writePackage(made.path(), {{QStringLiteral("readme.txt"), QByteArray("hello")}});
     } else {

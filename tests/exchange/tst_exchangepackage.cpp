@@ -32,6 +32,8 @@ private slots:
     void badControlFilesAreRefused();
     void piecesMustHoldExactlyTheListedBytes_data();
     void piecesMustHoldExactlyTheListedBytes();
+    void listedFilesAreRestoredInTheTargetFolder_data();
+    void listedFilesAreRestoredInTheTargetFolder();
 };
 
 namespace {
@@ -288,10 +290,17 @@ void TestExchangePackage::badControlFilesAreRefused_data()
     QTest::newRow("dot dot") << controlFile({"..", "1"}) << notPlain;
     QTest::newRow("empty name") << controlFile({"", "1"}) << notPlain;
     QTest::newRow("control character") << controlFile({QStringLiteral("a\u0001b"), "1"}) << notPlain;
+    QTest::newRow("name longer than 255 bytes")
+        << controlFile({QString(86, QChar(0x6210)), "1"}) << QStringLiteral("太长"); // 258 bytes of UTF-8
     QTest::newRow("length with a letter")
         << controlFile({"cljdgldb.mdb", "12a"}) << QStringLiteral("不是整数");
     QTest::newRow("negative length") << controlFile({"cljdgldb.mdb", "-5"}) << QStringLiteral("不是整数");
     QTest::newRow("empty length") << controlFile({"cljdgldb.mdb", ""}) << QStringLiteral("不是整数");
+    QStringList huge;
+    for (int i = 0; i < 10; ++i)
+        huge << QStringLiteral("f%1").arg(i) << QStringLiteral("999999999999999999");
+    QTest::newRow("lengths adding up beyond 64 bits")
+        << controlFile(huge) << QStringLiteral("长度之和超出了范围");
     QTest::newRow("length missing") << controlFile({"cljdgldb.mdb"}) << QStringLiteral("缺少长度");
     QTest::newRow("name twice") << controlFile({"a", "1", "a", "2"}) << QStringLiteral("重复");
     QTest::newRow("no files") << controlFile({}) << QStringLiteral("没有列出任何文件");
@@ -347,6 +356,46 @@ void TestExchangePackage::piecesMustHoldExactlyTheListedBytes()
         QVERIFY2(!reason.isEmpty() && e.message().contains(reason), qPrintable(e.message()));
         QVERIFY(!QFileInfo::exists(joined)); // refused before anything was written
     }
+}
+
+void TestExchangePackage::listedFilesAreRestoredInTheTargetFolder_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason"); // empty: restored
+    QTest::newRow("begins with a colon, as Qt's resource paths do")
+        << QStringLiteral(":cljdgldb.mdb") << QString();
+    QTest::newRow("255 bytes, the longest name") << QString(85, QChar(0x6210)) << QString();
+    QTest::newRow("the joined file's name") << joinedFileName() << QStringLiteral("同名");
+    QTest::newRow("the joined file's name in capitals")
+        << joinedFileName().toUpper() << QStringLiteral("同名");
+}
+
+void TestExchangePackage::listedFilesAreRestoredInTheTargetFolder()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    // The import joins the pieces in temp and restores the files beside the joined file.
+    QTemporaryDir dir;
+    const QString temp = dir.filePath(QStringLiteral("temp"));
+    const QString joined = temp + QLatin1Char('/') + joinedFileName();
+    writeFile(joined, "abcdef");
+    writeFile(dir.filePath(controlFileName()), controlFile({"a.dat", "2", name, "4"}));
+    const QList<Entry> entries = readControlFile(dir.filePath(controlFileName()));
+    QStringList announced;
+    try {
+        restoreFiles(joined, entries, temp, [&](int, const QString &path) { announced << path; });
+        QVERIFY2(reason.isEmpty(), "restored");
+    } catch (const AppError &e) {
+        QVERIFY2(!reason.isEmpty() && e.message().contains(reason), qPrintable(e.message()));
+        QCOMPARE(announced, QStringList()); // refused before anything was written
+        QCOMPARE(readFile(joined), QByteArray("abcdef"));
+        return;
+    }
+    QCOMPARE(announced, (QStringList{temp + QStringLiteral("/a.dat"), temp + QLatin1Char('/') + name}));
+    const QStringList restored = QDir(temp).entryList(QDir::Files);
+    QCOMPARE(QSet<QString>(restored.cbegin(), restored.cend()),
+             (QSet<QString>{joinedFileName(), QStringLiteral("a.dat"), name}));
+    QCOMPARE(readFile(temp + QLatin1Char('/') + name), QByteArray("cdef"));
 }
 
 QTEST_GUILESS_MAIN(TestExchangePackage)
