@@ -7,9 +7,9 @@ TJ_QueryForm::TJ_QueryForm(TJ_dm1 *dm, QWidget *parent) : ListWindow(dm, QString
 {
     setObjectName(QStringLiteral("J_QueryForm"));
     addButton(QStringLiteral("修改"), QStringLiteral("EditBtn"), QStringLiteral("修改当前记录详细内容"),
-              Icons::Glyph::Edit, [this] { EditBtnClick(); });
+              Icons::Glyph::Edit, QKeySequence(Qt::Key_F2), [this] { EditBtnClick(); });
     addButton(QStringLiteral("删除"), QStringLiteral("DeleteBtn"), QStringLiteral("删除当前记录"),
-              Icons::Glyph::Delete, [this] { DeleteBtnClick(); });
+              Icons::Glyph::Delete, QKeySequence(Qt::Key_Delete), [this] { DeleteBtnClick(); });
     addExcelExport(ListWorkbook::List::Unappraised);
 }
 

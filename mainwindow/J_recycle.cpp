@@ -8,12 +8,12 @@ TJ_recycleForm::TJ_recycleForm(TJ_dm1 *dm, QWidget *parent) : ListWindow(dm, QSt
     setObjectName(QStringLiteral("J_recycleForm"));
     addButton(QStringLiteral("还原"), QStringLiteral("RestoreBtn"),
               QStringLiteral("把当前记录还原到成果列表"), Icons::Glyph::Restore,
-              [this] { RestoreBtnClick(); });
+              QKeySequence(Qt::CTRL | Qt::Key_R), [this] { RestoreBtnClick(); });
     addButton(QStringLiteral("修改"), QStringLiteral("EditBtn"), QStringLiteral("修改当前记录详细内容"),
-              Icons::Glyph::Edit, [this] { EditBtnClick(); });
+              Icons::Glyph::Edit, QKeySequence(Qt::Key_F2), [this] { EditBtnClick(); });
     addButton(QStringLiteral("删除"), QStringLiteral("DeleteBtn"),
               QStringLiteral("彻底删除当前记录及其全部文书，不可恢复"), Icons::Glyph::Delete,
-              [this] { PurgeBtnClick(); });
+              QKeySequence(Qt::Key_Delete), [this] { PurgeBtnClick(); });
     addExcelExport(ListWorkbook::List::Recycle);
 }
 

@@ -75,7 +75,7 @@ ListPanel::ListPanel(TJ_dm1 *dm, Arrangement arrangement, QWidget *parent)
       m_cb4(comboBox(this, "cb4", QStringLiteral("顺序"), 70)),
       m_sbb22(pushButton(this, "sbb22", QStringLiteral("排序"), QStringLiteral("执行排序操作"),
                          Icons::Glyph::Sort)),
-      m_buttons(new QHBoxLayout), m_trailing(new QHBoxLayout)
+      m_buttons(new QHBoxLayout), m_trailing(new QHBoxLayout), m_arrangement(arrangement)
 {
     setObjectName(QStringLiteral("ListPanel"));
     m_cb2->addItems(ListSearch::operatorNames());
@@ -237,11 +237,35 @@ void ListPanel::setAttached(bool attached)
 void ListPanel::addButton(QAbstractButton *button)
 {
     m_buttons->addWidget(button);
+    orderTabs();
 }
 
 void ListPanel::addTrailingButton(QAbstractButton *button)
 {
     m_trailing->addWidget(button);
+    orderTabs();
+}
+
+// Tab goes along the screen: the buttons at the top (those at the row's end after them, or after the
+// sort boxes when everything stands in one row), the search row, the sort row, then the list.
+void ListPanel::orderTabs()
+{
+    const auto widgets = [](QHBoxLayout *row) {
+        QList<QWidget *> found;
+        for (int i = 0; i < row->count(); ++i)
+            if (QWidget *w = row->itemAt(i)->widget())
+                found << w;
+        return found;
+    };
+    const QList<QWidget *> boxes{m_cb1, m_cb2, m_edit1, m_sbb21, m_sbShowAll, m_cb3, m_cb4, m_sbb22};
+    QList<QWidget *> order = widgets(m_buttons);
+    if (m_arrangement == Arrangement::OneRow)
+        order << boxes << widgets(m_trailing);
+    else
+        order << widgets(m_trailing) << boxes;
+    order << m_grid;
+    for (int i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void ListPanel::setShowAllMenu(QMenu *menu)

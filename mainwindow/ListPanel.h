@@ -107,6 +107,7 @@ private:
     void updateButtons();
     void sortByHeader(int section);
     int initialWidth(int column) const;
+    void orderTabs();
 
     TJ_dm1 *m_dm;
     QueryTableModel *m_model;
@@ -123,6 +124,7 @@ private:
     QPushButton *m_sbb22;
     QHBoxLayout *m_buttons;
     QHBoxLayout *m_trailing;
+    Arrangement m_arrangement;
     QMenu *m_showAllMenu = nullptr;
 
     QVector<ListSearch::Column> m_columns; // the items of cb1 and cb3

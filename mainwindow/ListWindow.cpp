@@ -1,5 +1,6 @@
 #include "ListWindow.h"
 
+#include "ButtonKeys.h"
 #include "ExcelExport.h"
 #include "ListPanel.h"
 #include "ListStatusBar.h"
@@ -30,6 +31,7 @@ ListWindow::ListWindow(TJ_dm1 *dm, const QString &caption, QWidget *parent)
     close->setToolTip(QStringLiteral("关闭本窗口"));
     close->setStatusTip(close->toolTip());
     close->setAutoDefault(false);
+    ButtonKeys::give(close, QKeySequence(Qt::Key_Escape)); // as a dialog closes anyway
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     m_list->addTrailingButton(close);
     connect(m_list, &ListPanel::rowActivated, this, &ListWindow::EditBtnClick);
@@ -44,13 +46,15 @@ QPushButton *ListWindow::button(const QString &objectName) const
 }
 
 QPushButton *ListWindow::addButton(const QString &text, const QString &objectName, const QString &hint,
-                                   Icons::Glyph glyph, const std::function<void()> &handler)
+                                   Icons::Glyph glyph, const QKeySequence &keys,
+                                   const std::function<void()> &handler)
 {
     auto *b = new QPushButton(Icons::icon(glyph), text, this);
     b->setObjectName(objectName);
     b->setToolTip(hint);
     b->setStatusTip(hint);
     b->setAutoDefault(false);
+    ButtonKeys::give(b, keys);
     connect(b, &QPushButton::clicked, this, handler);
     m_list->addButton(b);
     return b;

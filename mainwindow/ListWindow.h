@@ -31,9 +31,10 @@ public:
 protected:
     ListWindow(TJ_dm1 *dm, const QString &caption, QWidget *parent);
 
-    // A button after the navigator, left to right.
+    // A button after the navigator, left to right, pressed also by its keys.
     QPushButton *addButton(const QString &text, const QString &objectName, const QString &hint,
-                           Icons::Glyph glyph, const std::function<void()> &handler);
+                           Icons::Glyph glyph, const QKeySequence &keys,
+                           const std::function<void()> &handler);
     // 导出到Excel… in the grid's pop-up menu (ExcelOut), saving this window's list as the given one.
     void addExcelExport(ListWorkbook::List list);
     // Runs an action on the current achievement; an engine error reaches the user with its own text.

@@ -6,6 +6,7 @@
 #include "app/AppError.h"
 #include "app/J_dmA.h"
 #include "app/Prompts.h"
+#include "mainwindow/ButtonKeys.h"
 #include "mainwindow/Icons.h"
 #include "mainwindow/Navigator.h"
 
@@ -114,13 +115,15 @@ private:
 
 namespace {
 
-QPushButton *toolButton(QWidget *parent, const char *name, const QString &text, const QString &hint)
+QPushButton *toolButton(QWidget *parent, const char *name, const QString &text, const QString &hint,
+                        const QKeySequence &keys)
 {
     auto *b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setToolTip(hint);
     b->setStatusTip(hint);
     b->setAutoDefault(false);
+    ButtonKeys::give(b, keys);
     return b;
 }
 
@@ -130,16 +133,19 @@ TJ_TJAForm::TJ_TJAForm(TJ_dm1 *dm, const StatisticsCount::SearchTexts &search, Q
     : QDialog(parent), m_dm(dm), m_search(StatisticsCount::appliedSearch(*dm, search)),
       m_navigator(new Navigator(this)), m_hzcb1(new QComboBox(this)),
       m_button5(toolButton(this, "Button5", QStringLiteral("数据统计"),
-                           QStringLiteral("按所选字段统计列表中的成果"))),
-      m_button3(
-          toolButton(this, "Button3", QStringLiteral("打印预览"), QStringLiteral("预览并打印统计报表"))),
+                           QStringLiteral("按所选字段统计列表中的成果"), QKeySequence(Qt::Key_F5))),
+      m_button3(toolButton(this, "Button3", QStringLiteral("打印预览"), QStringLiteral("预览并打印统计报表"),
+                           QKeySequence(Qt::CTRL | Qt::Key_P))),
       m_buttonPdf(toolButton(this, "ButtonPdf", QStringLiteral("保存PDF"),
-                             QStringLiteral("把统计报表保存为 PDF 文件"))),
+                             QStringLiteral("把统计报表保存为 PDF 文件"),
+                             QKeySequence(Qt::CTRL | Qt::Key_D))),
       m_buttonPng(toolButton(this, "ButtonPng", QStringLiteral("保存统计图"),
-                             QStringLiteral("把统计图保存为 PNG 图片"))),
+                             QStringLiteral("把统计图保存为 PNG 图片"), QKeySequence(Qt::CTRL | Qt::Key_G))),
       m_buttonXlsx(toolButton(this, "ButtonXlsx", QStringLiteral("保存Excel"),
-                              QStringLiteral("把统计结果保存为 Excel 工作簿"))),
-      m_button4(toolButton(this, "Button4", QStringLiteral("关闭窗口"), QStringLiteral("关闭数据统计窗口"))),
+                              QStringLiteral("把统计结果保存为 Excel 工作簿"),
+                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X))),
+      m_button4(toolButton(this, "Button4", QStringLiteral("关闭窗口"), QStringLiteral("关闭数据统计窗口"),
+                           QKeySequence(Qt::Key_Escape))),
       m_progress(new QProgressBar(this)), m_panel5(new QLabel(this)), m_grid(new QTableView(this)),
       m_model(new ResultModel(this)), m_chart(new ChartView(this))
 {

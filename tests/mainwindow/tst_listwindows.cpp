@@ -274,7 +274,12 @@ void TestListWindows::recycleBinRestoresAndHandsBack()
         const QString question = QStringLiteral("confirm: 你确认要还原记录“回收站中的信息”吗？");
         f.prompts.confirmAnswers << false << true;
         window->button(QStringLiteral("RestoreBtn"))->click();
-        window->button(QStringLiteral("RestoreBtn"))->click();
+        // The button's key, shown in its hint, does the same.
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(list->grid(), Qt::Key_R, Qt::ControlModifier);
+        QTRY_COMPARE(f.prompts.log.size(), 4); // a key presses the button as a click does, shown briefly
+        QVERIFY(window->button(QStringLiteral("RestoreBtn"))->toolTip().endsWith(QStringLiteral("（Ctrl+R）")));
         QCOMPARE(f.prompts.log,
                  (QStringList{question, QStringLiteral("message: 你放弃了本次还原操作"), question,
                               QStringLiteral("message: 成功还原记录“回收站中的信息”。")}));

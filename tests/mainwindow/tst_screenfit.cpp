@@ -1,5 +1,6 @@
 // Every window of the program fits a 1024 × 768 screen (also what 200 % scaling leaves of a 2048 × 1536
-// one): its layout's minimum size, with room for a panel, is no larger.
+// one): its layout's minimum size, with room for a panel, is no larger. Tab goes through each window's
+// controls in the order they stand on screen.
 
 #include "ListFixture.h"
 #include "editors/J_common.h"
@@ -19,7 +20,9 @@
 #include "mainwindow/J_recycle.h"
 #include "statistics/J_TJA.h"
 
+#include <QGroupBox>
 #include <QLayout>
+#include <QTabWidget>
 #include <QtTest>
 #include <functional>
 
@@ -32,6 +35,8 @@ class TestScreenFit : public QObject
 private slots:
     void fits_data();
     void fits();
+    void tabFollowsTheScreen_data() { fits_data(); }
+    void tabFollowsTheScreen();
 };
 
 void TestScreenFit::fits_data()
@@ -73,6 +78,96 @@ void TestScreenFit::fits()
                             .arg(QString::fromLatin1(window->metaObject()->className()))
                             .arg(needed.width())
                             .arg(needed.height())));
+}
+
+namespace {
+
+// The page a control stands on: the innermost tab page holding it, or the window.
+const QWidget *pageOf(const QWidget *w, const QWidget *window)
+{
+    for (const QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (qobject_cast<const QTabWidget *>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr))
+            return p;
+    return window;
+}
+
+// True when b comes before a on screen: clearly above it, or on the same line and to its left.
+bool before(const QRect &b, const QRect &a)
+{
+    const int overlap = std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top());
+    const bool sameLine = overlap > std::min(a.height(), b.height()) / 2;
+    if (!sameLine)
+        return b.bottom() < a.top() + a.height() / 2 && b.top() < a.top();
+    return b.right() < a.left();
+}
+
+// The outermost group box holding a control on its page, or the control itself: Tab finishes a group
+// before it goes on to what stands beside the group.
+const QWidget *placeOf(const QWidget *w, const QWidget *page)
+{
+    const QWidget *place = w;
+    for (const QWidget *p = w->parentWidget(); p && p != page; p = p->parentWidget())
+        if (qobject_cast<const QGroupBox *>(p))
+            place = p;
+    return place;
+}
+
+QRect rectOf(const QWidget *w, const QWidget *window)
+{
+    return {w->mapTo(window, QPoint()), w->size()};
+}
+
+QString describe(const QWidget *w)
+{
+    return QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName();
+}
+
+} // namespace
+
+void TestScreenFit::tabFollowsTheScreen()
+{
+    QFETCH(Make, make);
+    ListFixture f(Edition::fullEditionTitle());
+    std::unique_ptr<QWidget> window(make(f.dm.get()));
+    window->resize(1024, 728);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
+    // Every page of every tab control laid out, as if it were the one shown.
+    for (QTabWidget *tabs : window->findChildren<QTabWidget *>()) {
+        for (int i = 0; i < tabs->count(); ++i) {
+            QWidget *page = tabs->widget(i);
+            page->resize(tabs->currentWidget()->size());
+            if (page->layout())
+                page->layout()->activate();
+        }
+    }
+    // The controls Tab reaches on each page, in the order of the focus chain.
+    QHash<const QWidget *, QList<const QWidget *>> pages;
+    QList<const QWidget *> pageOrder;
+    for (QWidget *w = window->nextInFocusChain(); w != window.get(); w = w->nextInFocusChain()) {
+        const QWidget *page = pageOf(w, window.get());
+        if (!(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() || !w->isVisibleTo(page) || w->focusProxy())
+            continue;
+        if (!pages.contains(page))
+            pageOrder << page;
+        pages[page] << w;
+    }
+    // The chain is a ring: on each page, going round it turns back up the screen once.
+    for (const QWidget *page : std::as_const(pageOrder)) {
+        const QList<const QWidget *> &chain = pages[page];
+        QStringList backwards;
+        for (int i = 0; i < chain.size(); ++i) {
+            const QWidget *a = chain[i];
+            const QWidget *b = chain[(i + 1) % chain.size()];
+            const QWidget *pa = placeOf(a, page);
+            const QWidget *pb = placeOf(b, page);
+            const bool sameGroup = pa == pb;
+            if (before(rectOf(sameGroup ? b : pb, window.get()), rectOf(sameGroup ? a : pa, window.get())))
+                backwards << describe(a) + QStringLiteral(" → ") + describe(b);
+        }
+        QVERIFY2(backwards.size() <= 1, qPrintable(backwards.join(QStringLiteral("; "))));
+    }
 }
 
 QTEST_MAIN(TestScreenFit)
