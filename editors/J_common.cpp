@@ -9,6 +9,7 @@
 #include "app/J_dmA.h"
 #include "app/Prompts.h"
 #include "mainwindow/AchievementActions.h"
+#include "mainwindow/ButtonKeys.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -34,10 +35,17 @@ void amounts(FormGrid &grid, const QString &prefix)
 TJ_CommonForm::TJ_CommonForm(TJ_dm1 *dm, QWidget *parent)
     : EditorForm(dm, dm->ds_common, QStringLiteral("成鉴通"), parent)
 {
-    addToolButton(QStringLiteral("鉴定申请表"), QStringLiteral("sbsqb"), [this] { sbsqbClick(); });
-    addToolButton(QStringLiteral("鉴定函审表"), QStringLiteral("sbhsb"), [this] { sbhsbClick(); });
-    addToolButton(QStringLiteral("鉴定委托书"), QStringLiteral("sbwts"), [this] { sbwtsClick(); });
-    addToolButton(QStringLiteral("鉴定证书"), QStringLiteral("sbjdzs"), [this] { sbjdzsClick(); });
+    // The documents from the keyboard as well: Ctrl+1 to Ctrl+4, shown in the buttons' hints.
+    const auto document = [this](const QString &text, const QString &name, int key,
+                                 void (TJ_CommonForm::*open)()) {
+        QToolButton *b = addToolButton(text, name, [this, open] { (this->*open)(); });
+        b->setToolTip(QStringLiteral("填写本成果的") + text);
+        ButtonKeys::give(b, QKeySequence(Qt::CTRL | key));
+    };
+    document(QStringLiteral("鉴定申请表"), QStringLiteral("sbsqb"), Qt::Key_1, &TJ_CommonForm::sbsqbClick);
+    document(QStringLiteral("鉴定函审表"), QStringLiteral("sbhsb"), Qt::Key_2, &TJ_CommonForm::sbhsbClick);
+    document(QStringLiteral("鉴定委托书"), QStringLiteral("sbwts"), Qt::Key_3, &TJ_CommonForm::sbwtsClick);
+    document(QStringLiteral("鉴定证书"), QStringLiteral("sbjdzs"), Qt::Key_4, &TJ_CommonForm::sbjdzsClick);
     layOut();
     linkSecrecyLevel(QStringLiteral("cgywmjcbb"), QStringLiteral("mjcbb"));
     resize(1180, sizeHint().height());

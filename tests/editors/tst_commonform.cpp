@@ -540,6 +540,14 @@ void TestCommonForm::documentButtons()
     QPointer<TJ_CommonForm> form = openForm<TJ_CommonForm>(f, QStringLiteral("添加科技成果--"));
     clickButton(form, QStringLiteral("sbsqb"));
     QCOMPARE(f.prompts.log, QStringList{QStringLiteral("message: 请先输入：分类")});
+    // Its key, shown in its hint, does the same.
+    QVERIFY(form->findChild<QToolButton *>(QStringLiteral("sbsqb"))
+                ->toolTip()
+                .endsWith(QStringLiteral("（Ctrl+1）")));
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    QTest::keyClick(form, Qt::Key_1, Qt::ControlModifier);
+    QTRY_COMPARE(f.prompts.log, QStringList(2, QStringLiteral("message: 请先输入：分类")));
     QCOMPARE(f.count(QStringLiteral("select count(*) from Common")), 1);
     QCOMPARE(f.dm->at_common->state(), DatasetState::Browse);
     form->close();
@@ -648,8 +656,8 @@ void TestCommonForm::fitsTheScreen()
         fillCompletely(f);
     else
         AchievementActions::beginAdd(*f.dm);
-    QPointer<TJ_CommonForm> form =
-        openForm<TJ_CommonForm>(f, filled ? QStringLiteral("修改科技成果--") : QStringLiteral("添加科技成果--"));
+    QPointer<TJ_CommonForm> form = openForm<TJ_CommonForm>(f, filled ? QStringLiteral("修改科技成果--")
+                                                                     : QStringLiteral("添加科技成果--"));
     QVERIFY(form->width() <= 1366 && form->height() <= 768 - 60); // a title bar and a panel
     QVERIFY(form->minimumSizeHint().width() <= form->width());
     QVERIFY(form->minimumSizeHint().height() <= form->height());
