@@ -99,31 +99,14 @@ QString dateOrderMessage()
 
 CodeLine splitCodeLine(const QString &line)
 {
-    const qsizetype dash = line.indexOf(QLatin1Char('-'));
-    if (dash < 0)
-        return {QString(), line};
-    return {line.left(dash), line.mid(dash + 1)};
+    const auto [code, name] = TJ_dm1::SplitCodeLine(line);
+    return {code, name};
 }
-
-namespace {
-
-// Opens the tree picker; the chosen line, or nothing when cancelled or empty.
-std::optional<QString> pickLine(TJ_dm1 &dm, const QString &listNumber, const QString &caption)
-{
-    dm.PickedCodeText.clear();
-    const std::optional<QString> line = dm.prompts()->pickCode(listNumber, caption);
-    if (!line || line->isEmpty())
-        return std::nullopt;
-    dm.PickedCodeText = *line;
-    return line;
-}
-
-} // namespace
 
 bool pickCodeIntoField(TJ_dm1 &dm, Dataset &table, const QString &listNumber, const QString &caption,
                        const QString &field)
 {
-    const std::optional<QString> line = pickLine(dm, listNumber, caption);
+    const std::optional<QString> line = dm.PickCode(listNumber, caption);
     if (!line)
         return false;
     table.edit();
@@ -134,7 +117,7 @@ bool pickCodeIntoField(TJ_dm1 &dm, Dataset &table, const QString &listNumber, co
 bool pickCodeIntoPair(TJ_dm1 &dm, Dataset &table, const QString &listNumber, const QString &caption,
                       const QString &codeField, const QString &nameField)
 {
-    const std::optional<QString> line = pickLine(dm, listNumber, caption);
+    const std::optional<QString> line = dm.PickCode(listNumber, caption);
     if (!line)
         return false;
     const CodeLine parts = splitCodeLine(*line);
