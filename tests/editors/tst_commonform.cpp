@@ -6,11 +6,14 @@
 #include "editors/FieldBinding.h"
 #include "editors/J_common.h"
 #include "mainwindow/AchievementActions.h"
+#include "mainwindow/ListChanges.h"
+#include "mainwindow/ListSearch.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -168,7 +171,8 @@ void TestCommonForm::addFromTheList_data()
     QTest::newRow("saved") << true;
 }
 
-// 添加 of a list window: a new row, the form on it, the list reloaded afterwards.
+// 添加 of a list window: a new row, the form on it, the change reported once afterwards (and the list
+// run again by what listens, as a list window does).
 void TestCommonForm::addFromTheList()
 {
     QFETCH(bool, save);
@@ -176,6 +180,9 @@ void TestCommonForm::addFromTheList()
     f.addAchievement(QStringLiteral("A"));
     f.dm->OpenListQuery(f.dm->YearListSql());
     f.dm->BaseSql = f.dm->YearListSql();
+    QSignalSpy reported(&ListChanges::of(*f.dm), &ListChanges::changed);
+    connect(&ListChanges::of(*f.dm), &ListChanges::changed, this,
+            [&f](const QStringList &ids) { ListSearch::refresh(*f.dm, ids); });
     QString caption;
     bool saveEnabled = false, closeEnabled = true;
     QTimer::singleShot(0, this, [&] {
@@ -195,6 +202,10 @@ void TestCommonForm::addFromTheList()
     QVERIFY(saveEnabled); // a new row is pending from the start
     QVERIFY(!closeEnabled);
     QCOMPARE(f.count(QStringLiteral("select count(*) from Common")), save ? 2 : 1);
+    QCOMPARE(reported.count(), 1);
+    const QStringList ids = reported.first().first().toStringList();
+    QCOMPARE(ids.size(), 2);
+    QCOMPARE(ids.last(), QStringLiteral("A")); // the new one first, then the one current before
     QCOMPARE(f.dm->aq1->text(QStringLiteral("成果名称")), save ? QStringLiteral("新成果") : QString());
     QCOMPARE(f.dm->aq1->text(QStringLiteral("ID")) == QLatin1String("A"), !save);
     if (save)
