@@ -19,7 +19,7 @@ class TJ_dm1;
 // controls, with the rules all editors share.
 //
 // - A top bar with the form's own buttons on the left (addToolButton), an optional title in the middle
-//   (setFormTitle) and 保存 / 关闭 on the right. Neither takes the input focus.
+//   (setFormTitle) and 保存 / 关闭 on the right. Neither takes the input focus. Ctrl+S presses 保存.
 // - 保存 is enabled exactly while the edited table is editing, 关闭 exactly while it is browsing
 //   (DataSource1StateChange).
 // - 保存 runs SaveSBtnClick: a form overrides it with its checks and calls postRecord() when they pass.

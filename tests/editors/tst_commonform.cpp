@@ -23,6 +23,7 @@ class TestCommonForm : public QObject
     Q_OBJECT
 private slots:
     void buttonsFollowTheState();
+    void ctrlSSaves();
     void closeGuard();
     void addFromTheList_data();
     void addFromTheList();
@@ -131,6 +132,27 @@ void TestCommonForm::buttonsFollowTheState()
     clickButton(form, QStringLiteral("CloseSBtn"));
     QVERIFY(f.prompts.log.isEmpty());
     released(form);
+}
+
+// Ctrl+S is 保存 pressed (its hint says so): the value still in the control is saved with the row; with
+// nothing pending it does nothing.
+void TestCommonForm::ctrlSSaves()
+{
+    EditorFixture f;
+    fillCompletely(f);
+    QPointer<TJ_CommonForm> form = openForm<TJ_CommonForm>(f, QStringLiteral("修改科技成果--"));
+    QCOMPARE(form->SaveSBtn()->toolTip(), QStringLiteral("保存（Ctrl+S）"));
+    QLineEdit *contact = edit(form, QStringLiteral("成果第一完成单位_联系人"));
+    typeInto(contact, QStringLiteral("赵六"));
+    QTest::keyClick(contact, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(f.dm->at_common->state(), DatasetState::Browse);
+    QCOMPARE(f.folder.scalar(QStringLiteral("select 成果第一完成单位_联系人 from Common")),
+             QStringLiteral("赵六"));
+    QCOMPARE(contact->text(), QStringLiteral("赵六"));
+    QTest::keyClick(contact, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(f.prompts.log.isEmpty());
+    QVERIFY(form->isVisible());
+    form->close();
 }
 
 void TestCommonForm::closeGuard()
