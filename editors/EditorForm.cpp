@@ -321,8 +321,14 @@ void EditorForm::updateSecrecyLevels()
 void EditorForm::OpenChildEditor(const EditorFactory &create, const QString &modeWord, Dataset &child,
                                  bool saveFirst)
 {
-    if (saveFirst && m_save->isEnabled())
+    if (saveFirst && m_save->isEnabled()) {
         SaveSBtnClick();
+        // A document that is still not stored gets no list rows (its Save has said why).
+        if (const Dataset *parent = editedTable(); parent && parent->state() == DatasetState::Insert) {
+            m_dm->prompts()->message(EditRules::unsavedParentMessage());
+            return;
+        }
+    }
     if (!EditRules::childEditorMayOpen(*m_dm, child, modeWord))
         return;
     EditorForm *editor = create(this);

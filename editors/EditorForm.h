@@ -90,7 +90,9 @@ public:
     using EditorFactory = std::function<EditorForm *(QWidget *parent)>;
     // 添加 (mode word "添加") or 修改 ("修改") on a child list: on an empty list only adding opens; the
     // editor is created, a row appended for adding, its caption prefixed with the mode word and "：", and
-    // it is shown modally. saveFirst: the parent's pending changes are saved before (the review form).
+    // it is shown modally. saveFirst: the parent's pending changes are saved before (every list whose
+    // document may be new and not stored yet); a document still not stored afterwards opens nothing and
+    // says so (EditRules::unsavedParentMessage).
     void OpenChildEditor(const EditorFactory &create, const QString &modeWord, Dataset &child,
                          bool saveFirst = false);
     // 删除 on a child list, naming the row by its name field.
