@@ -23,10 +23,11 @@ QString Currency::maxText()
     return fromUnits(MaxUnits).toFixedString();
 }
 
-std::optional<Currency> Currency::parse(const QString &input, bool *tooLarge)
+std::optional<Currency> Currency::parse(const QString &input, Fault *fault)
 {
-    if (tooLarge)
-        *tooLarge = false;
+    Fault ignored;
+    Fault &why = fault ? *fault : ignored;
+    why = Fault::NotAnAmount;
     QString text = input.trimmed();
     if (text.isEmpty())
         return std::nullopt;
@@ -37,7 +38,7 @@ std::optional<Currency> Currency::parse(const QString &input, bool *tooLarge)
     }
     const qsizetype dot = text.indexOf(QLatin1Char('.'));
     QString whole = dot < 0 ? text : text.left(dot);
-    const QString frac = dot < 0 ? QString() : text.mid(dot + 1);
+    QString frac = dot < 0 ? QString() : text.mid(dot + 1);
     if (whole.contains(QLatin1Char(','))) {
         // Thousands separators stand between groups of three digits, the first group one to three.
         const QStringList groups = whole.split(QLatin1Char(','));
@@ -46,21 +47,28 @@ std::optional<Currency> Currency::parse(const QString &input, bool *tooLarge)
                 return std::nullopt;
         whole = groups.join(QString());
     }
-    if ((whole.isEmpty() && frac.isEmpty()) || frac.size() > 4)
+    if (whole.isEmpty() && frac.isEmpty())
         return std::nullopt;
     for (QChar c : whole + frac)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return std::nullopt;
+    // Zeros beyond the fourth decimal change nothing; any other digit there would be lost.
+    while (frac.size() > Decimals && frac.endsWith(QLatin1Char('0')))
+        frac.chop(1);
+    if (frac.size() > Decimals) {
+        why = Fault::TooManyDecimals;
+        return std::nullopt;
+    }
     while (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
         whole.remove(0, 1);
     // Fifteen digits of ten-thousandths at most: eleven before the point.
     if (whole.size() > 11) {
-        if (tooLarge)
-            *tooLarge = true;
+        why = Fault::TooLarge;
         return std::nullopt;
     }
     qint64 units = whole.isEmpty() ? 0 : whole.toLongLong() * 10000;
     units += frac.isEmpty() ? 0 : frac.leftJustified(4, QLatin1Char('0')).toLongLong();
+    why = Fault::None;
     return fromUnits(negative ? -units : units);
 }
 

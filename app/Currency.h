@@ -27,10 +27,16 @@ public:
     // A stored REAL as an amount; nullopt for what no amount of the range comes back as (NaN, infinity,
     // 1e308, 100000000000000).
     static std::optional<Currency> fromStored(double value);
-    // Accepts "12", "-3.5", "1,234.5678", "0.0001": at most four decimals, thousands separators only
-    // between groups of three digits ("1,2,3" is no amount). Empty text, anything else and an amount
-    // beyond the range give nullopt; *tooLarge then tells the last case.
-    static std::optional<Currency> parse(const QString &text, bool *tooLarge = nullptr);
+    // Why a text is no amount.
+    enum class Fault { None, NotAnAmount, TooLarge, TooManyDecimals };
+    // Accepts "12", "-3.5", "1,234.5678", "0.0001": at most four decimals (zeros after the fourth add
+    // nothing and are taken: "1.50000"), thousands separators only between groups of three digits
+    // ("1,2,3" is no amount). Empty text, anything else, an amount beyond the range and a fifth decimal
+    // that is not zero give nullopt; *fault then tells which (TooLarge, TooManyDecimals, else
+    // NotAnAmount).
+    static std::optional<Currency> parse(const QString &text, Fault *fault = nullptr);
+    // The most decimals an amount keeps.
+    static constexpr int Decimals = 4;
     // The largest amount, as the messages name it: "99999999999.9999".
     static QString maxText();
 

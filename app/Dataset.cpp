@@ -372,14 +372,20 @@ QVariant Dataset::storageValue(int field, const QVariant &v) const
     }
     case FieldKind::Currency: {
         std::optional<Currency> c;
-        bool tooLarge = false;
+        Currency::Fault fault = Currency::Fault::None;
         if (v.typeId() == qMetaTypeId<Currency>())
             c = v.value<Currency>();
         else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int ||
                  v.typeId() == QMetaType::LongLong)
             c = Currency::fromStored(v.toDouble());
         else
-            c = Currency::parse(v.toString(), &tooLarge);
+            c = Currency::parse(v.toString(), &fault);
+        if (fault == Currency::Fault::TooManyDecimals)
+            throw AppError(QStringLiteral("字段“") + fieldName(field) + QStringLiteral("”的金额“") +
+                           v.toString().trimmed() + QStringLiteral("”小数位数太多：金额最多保留 ") +
+                           QString::number(Currency::Decimals) +
+                           QStringLiteral(" 位小数，请删去多余的小数位。"));
+        const bool tooLarge = fault == Currency::Fault::TooLarge;
         if ((c && !c->isInRange()) || tooLarge || (!c && v.typeId() != QMetaType::QString))
             throw AppError(QStringLiteral("字段“") + fieldName(field) + QStringLiteral("”的金额“") +
                            (c ? c->toString() : v.toString()) +

@@ -127,6 +127,12 @@ bool pickCodeIntoPair(TJ_dm1 &dm, Dataset &table, const QString &listNumber, con
     return true;
 }
 
+QString unsavedParentMessage()
+{
+    return QStringLiteral("本表还没有保存，名单中的记录要在本表保存以后才能添加或修改。"
+                          "请先按提示改正本表的内容并保存。");
+}
+
 bool childEditorMayOpen(TJ_dm1 &dm, const Dataset &child, const QString &modeWord)
 {
     if (!child.isEmpty() || modeWord == addWord())

@@ -74,6 +74,9 @@ bool pickCodeIntoPair(TJ_dm1 &dm, Dataset &table, const QString &listNumber, con
 // Whether a child editor may open in a mode: on an empty list only for adding; otherwise a beep and
 // mode word + "操作失败，原因可能是表中无数据记录。".
 bool childEditorMayOpen(TJ_dm1 &dm, const Dataset &child, const QString &modeWord);
+// A list whose document has never been stored opens no editor: its rows would belong to no document
+// and outlive it when the document is discarded. Said after the document's Save was refused.
+QString unsavedParentMessage();
 // Deletes the current row of a child list after asking, naming it by the name field; every message of
 // the child lists. Returns whether a row was deleted.
 bool DeleteChildRecord(TJ_dm1 &dm, Dataset &child, const QString &nameField);

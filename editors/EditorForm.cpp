@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -97,6 +98,13 @@ EditorForm::EditorForm(TJ_dm1 *dm, DataSource *edited, const QString &ownCaption
 
     connect(m_save, &QToolButton::clicked, this, [this] { SaveSBtnClick(); });
     connect(m_close, &QToolButton::clicked, this, &EditorForm::CloseSBtnClick);
+    // Ctrl+S is 保存 pressed: nothing while it is greyed, and the focus stays where the user types (the
+    // typed value reaches its field at the post, as with the mouse). A child editor is a window of its
+    // own, so the key saves the form in front.
+    auto *save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+    connect(save, &QShortcut::activated, m_save, &QToolButton::click);
+    m_save->setToolTip(QStringLiteral("保存（Ctrl+S）"));
+    m_close->setToolTip(QStringLiteral("关闭（Esc）"));
     connect(edited, &DataSource::stateChanged, this, &EditorForm::DataSource1StateChange);
     connect(edited, &DataSource::datasetChanged, this, &EditorForm::DataSource1StateChange);
     DataSource1StateChange();
@@ -313,8 +321,14 @@ void EditorForm::updateSecrecyLevels()
 void EditorForm::OpenChildEditor(const EditorFactory &create, const QString &modeWord, Dataset &child,
                                  bool saveFirst)
 {
-    if (saveFirst && m_save->isEnabled())
+    if (saveFirst && m_save->isEnabled()) {
         SaveSBtnClick();
+        // A document that is still not stored gets no list rows (its Save has said why).
+        if (const Dataset *parent = editedTable(); parent && parent->state() == DatasetState::Insert) {
+            m_dm->prompts()->message(EditRules::unsavedParentMessage());
+            return;
+        }
+    }
     if (!EditRules::childEditorMayOpen(*m_dm, child, modeWord))
         return;
     EditorForm *editor = create(this);

@@ -19,7 +19,7 @@ class TJ_dm1;
 // controls, with the rules all editors share.
 //
 // - A top bar with the form's own buttons on the left (addToolButton), an optional title in the middle
-//   (setFormTitle) and 保存 / 关闭 on the right. Neither takes the input focus.
+//   (setFormTitle) and 保存 / 关闭 on the right. Neither takes the input focus. Ctrl+S presses 保存.
 // - 保存 is enabled exactly while the edited table is editing, 关闭 exactly while it is browsing
 //   (DataSource1StateChange).
 // - 保存 runs SaveSBtnClick: a form overrides it with its checks and calls postRecord() when they pass.
@@ -90,7 +90,9 @@ public:
     using EditorFactory = std::function<EditorForm *(QWidget *parent)>;
     // 添加 (mode word "添加") or 修改 ("修改") on a child list: on an empty list only adding opens; the
     // editor is created, a row appended for adding, its caption prefixed with the mode word and "：", and
-    // it is shown modally. saveFirst: the parent's pending changes are saved before (the review form).
+    // it is shown modally. saveFirst: the parent's pending changes are saved before (every list whose
+    // document may be new and not stored yet); a document still not stored afterwards opens nothing and
+    // says so (EditRules::unsavedParentMessage).
     void OpenChildEditor(const EditorFactory &create, const QString &modeWord, Dataset &child,
                          bool saveFirst = false);
     // 删除 on a child list, naming the row by its name field.

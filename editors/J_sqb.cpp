@@ -101,7 +101,7 @@ TJ_sqbForm::TJ_sqbForm(TJ_dm1 *dm, QWidget *parent)
                            QStringLiteral("文化程度学位"), QStringLiteral("工作单位")},
                           QStringLiteral("姓名"),
                           [dm](QWidget *p) { return new TJ_sqb_RenForm(dm, p); },
-                          false,
+                          true,
                           QStringLiteral("SpeedButton12"),
                           QStringLiteral("SpeedButton14"),
                           QStringLiteral("SpeedButton13")};
@@ -112,7 +112,7 @@ TJ_sqbForm::TJ_sqbForm(TJ_dm1 *dm, QWidget *parent)
                                                  {QStringLiteral("序号"), QStringLiteral("单位名称")},
                                                  QStringLiteral("单位名称"),
                                                  [dm](QWidget *p) { return new TJ_sqb_wcdwForm(dm, p); },
-                                                 false,
+                                                 true,
                                                  QStringLiteral("SpeedButton1"),
                                                  QStringLiteral("SpeedButton3"),
                                                  QStringLiteral("SpeedButton2")});

@@ -1,5 +1,6 @@
 #include "AchievementActions.h"
 
+#include "ListChanges.h"
 #include "ListSearch.h"
 #include "app/J_dmA.h"
 #include "app/Prompts.h"
@@ -40,7 +41,7 @@ bool actOnCurrent(TJ_dm1 &dm, const QString &action, const QString &question,
     }
     work(id);
     p.message(QStringLiteral("成功") + action + QStringLiteral("记录“") + name + QStringLiteral("”。"));
-    ListSearch::reload(dm);
+    ListChanges::of(dm).report({id});
     return true;
 }
 
@@ -74,7 +75,7 @@ AddStart beginAdd(TJ_dm1 &dm)
 
 void finishAdd(TJ_dm1 &dm, const AddStart &start)
 {
-    ListSearch::reload(dm, {start.newId, start.rememberedId});
+    ListChanges::of(dm).report({start.newId, start.rememberedId});
 }
 
 QString beginEdit(TJ_dm1 &dm)
@@ -94,7 +95,9 @@ QString beginEdit(TJ_dm1 &dm)
 
 void finishEdit(TJ_dm1 &dm, const QString &id)
 {
-    ListSearch::reload(dm, {id});
+    // Reported even when the common data were not saved: a document saved meanwhile may have changed
+    // the list (a certificate marks the achievement appraised).
+    ListChanges::of(dm).report({id});
 }
 
 bool deleteCurrent(TJ_dm1 &dm)

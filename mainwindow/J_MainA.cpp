@@ -324,8 +324,10 @@ void TJ_MainAForm::setYear()
     form.setDateTime(WorkingYear::dialogValue(*m_dm));
     if (form.exec() != QDialog::Accepted)
         return;
-    if (WorkingYear::apply(*m_dm, form.dateTime()))
+    if (WorkingYear::apply(*m_dm, form.dateTime())) {
         m_list->showWorkingYear(); // the row count and position follow the reloaded list
+        m_list->clearBoxes();      // the new year is shown whole: no search or order of the old one
+    }
 }
 
 void TJ_MainAForm::deleteAchievement()

@@ -1,6 +1,7 @@
 #include "ListPanel.h"
 
 #include "Icons.h"
+#include "ListChanges.h"
 #include "ListStatusBar.h"
 #include "Navigator.h"
 #include "QueryTableModel.h"
@@ -216,8 +217,11 @@ void ListPanel::bindToList()
             showCurrentInGrid();
     });
     connect(m_dm->aq1, &Dataset::stateChanged, this, &ListPanel::refreshStatus);
+    connect(&ListChanges::of(*m_dm), &ListChanges::changed, this,
+            [this](const QStringList &ids) { refresh(ids); });
     refreshStatus();
     showCurrentInGrid();
+    showSortIndicator();
 }
 
 void ListPanel::setAttached(bool attached)
@@ -230,6 +234,7 @@ void ListPanel::setAttached(bool attached)
         return;
     }
     disconnect(m_dm->aq1, nullptr, this, nullptr);
+    disconnect(&ListChanges::of(*m_dm), nullptr, this, nullptr);
     m_model->setQuery(nullptr);
     m_navigator->setDataset(nullptr);
 }
@@ -323,9 +328,7 @@ void ListPanel::showCurrentInGrid()
 
 void ListPanel::afterReset()
 {
-    QHeaderView *header = m_grid->horizontalHeader();
-    if (!m_sorting)
-        header->setSortIndicatorShown(false);
+    showSortIndicator();
     if (m_model->columnCount() == 0)
         return;
     m_grid->setColumnHidden(QueryTableModel::idColumn, true);
@@ -385,9 +388,16 @@ void ListPanel::showAll()
         BusyCursor busy;
         ListSearch::showAll(*m_dm);
     }
+    clearBoxes();
+}
+
+void ListPanel::clearBoxes()
+{
     m_edit1->clear();
     for (QComboBox *box : {m_cb1, m_cb2, m_cb3, m_cb4})
         box->setCurrentIndex(-1);
+    m_sortedSql.clear();
+    showSortIndicator();
 }
 
 void ListPanel::sort()
@@ -396,15 +406,23 @@ void ListPanel::sort()
     if (column < 0 || column >= m_columns.size() || m_cb4->currentIndex() < 0)
         return;
     BusyCursor busy;
-    m_sorting = true;
     const bool sorted = ListSearch::sort(*m_dm, m_columns.at(column).name, m_cb4->currentText(), column == 0);
-    m_sorting = false;
+    m_sortedSql = sorted ? m_dm->aq1->sql() : QString();
+    m_sortedField = m_columns.at(column).name;
+    m_sortedDescending = m_cb4->currentIndex() == 1;
+    showSortIndicator();
+}
+
+// The header shows the order of this panel's last sort while the list runs it (again after a change,
+// or once the list comes back from a window that borrowed it), and no order otherwise.
+void ListPanel::showSortIndicator()
+{
     QHeaderView *header = m_grid->horizontalHeader();
-    const int section = m_model->columnOf(m_columns.at(column).name);
-    header->setSortIndicatorShown(sorted && section >= 0);
-    if (sorted && section >= 0)
-        header->setSortIndicator(section,
-                                 m_cb4->currentIndex() == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
+    const int section = m_sortedSql.isEmpty() ? -1 : m_model->columnOf(m_sortedField);
+    const bool shown = section >= 0 && m_attached && m_dm->aq1->isActive() && m_dm->aq1->sql() == m_sortedSql;
+    header->setSortIndicatorShown(shown);
+    if (shown)
+        header->setSortIndicator(section, m_sortedDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void ListPanel::sortByHeader(int section)
@@ -423,6 +441,12 @@ bool ListPanel::reload(const QStringList &preferredIds)
 {
     BusyCursor busy;
     return ListSearch::reload(*m_dm, preferredIds);
+}
+
+bool ListPanel::refresh(const QStringList &preferredIds)
+{
+    BusyCursor busy;
+    return ListSearch::refresh(*m_dm, preferredIds);
 }
 
 void ListPanel::setColumnWidths(const QHash<QString, int> &widths)

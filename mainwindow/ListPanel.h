@@ -26,9 +26,10 @@ class TJ_dm1;
 // where it wants (QMainWindow::setStatusBar, or the bottom of a dialog's layout).
 //
 // The panel keeps the status bar, the grid's current row and the navigator in step with aq1 and runs
-// search, show-all and sort over the data module's BaseSql and SearchSql. The main window's panel lends
-// the list to the recycle bin and the unappraised window (lend), staying blank meanwhile; their panels,
-// made inside the loan, start on their own list. Every control carries its object name (cb1, Edit1,
+// search, show-all and sort over the data module's BaseSql and SearchSql. While attached it listens to
+// ListChanges and runs the list again after every change, keeping the search and the order. The main window's
+// panel lends the list to the recycle bin and the unappraised window (lend), staying blank meanwhile; their
+// panels, made inside the loan, start on their own list. Every control carries its object name (cb1, Edit1,
 // sbb21, DBGrid1, …), so tests and windows can find it.
 class ListPanel : public QWidget
 {
@@ -77,8 +78,15 @@ public:
     void search();
     void showAll();
     void sort();
-    // Runs BaseSql again (after a change) and makes the first listed ID current, else the first row.
+    // Runs BaseSql again (the whole list, after an export or an import) and makes the first listed ID
+    // current, else the first row.
     bool reload(const QStringList &preferredIds = {});
+    // After a change reported to ListChanges (the panel listens while it is attached): the list's own
+    // SQL again, search and order kept, the first listed ID current, else the row at the same position.
+    bool refresh(const QStringList &preferredIds = {});
+    // Empties the search and sort boxes, as 显示全部 leaves them (after the working year changed, whose
+    // list is shown whole).
+    void clearBoxes();
 
     // The grid's column widths by field name, as the user left them; set, they replace the measured ones.
     QHash<QString, int> columnWidths() const { return m_widths; }
@@ -106,6 +114,7 @@ private:
     void afterReset();
     void updateButtons();
     void sortByHeader(int section);
+    void showSortIndicator();
     int initialWidth(int column) const;
     void orderTabs();
 
@@ -132,6 +141,8 @@ private:
     bool m_attached = true;
     bool m_followingGrid = false; // aq1 moves because the grid's current row moved
     bool m_movingGrid = false;    // the grid's current row moves because aq1 moved
-    bool m_sorting = false;
+    QString m_sortedSql;   // the SQL of this panel's last sort, while the list runs it the header shows it
+    QString m_sortedField; // … by this column
+    bool m_sortedDescending = false;
     bool m_applyingWidths = false;
 };

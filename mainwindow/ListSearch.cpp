@@ -135,14 +135,42 @@ bool sort(TJ_dm1 &dm, const QString &column, const QString &orderName, bool firs
     return run(dm, dm.SearchSql + QStringLiteral(" order by ") + clause);
 }
 
+namespace {
+
+// The first listed of the IDs, else the row at the position (1-based; the last row when the list is
+// shorter now, the first when it was empty).
+void select(TJ_dm1 &dm, const QStringList &preferredIds, int position)
+{
+    for (const QString &id : preferredIds)
+        if (!id.trimmed().isEmpty() && dm.aq1->locate(QStringLiteral("ID"), id.trimmed()))
+            return;
+    const int count = dm.aq1->recordCount();
+    if (count > 0)
+        dm.aq1->moveTo(qBound(1, position, count));
+}
+
+// The SQL the list runs now, or BaseSql when the engine refused the last one.
+QString listSql(const TJ_dm1 &dm)
+{
+    return dm.aq1->isActive() && !dm.aq1->sql().isEmpty() ? dm.aq1->sql() : dm.BaseSql;
+}
+
+} // namespace
+
 bool reload(TJ_dm1 &dm, const QStringList &preferredIds)
 {
     if (!run(dm, dm.BaseSql))
         return false;
-    for (const QString &id : preferredIds)
-        if (!id.trimmed().isEmpty() && dm.aq1->locate(QStringLiteral("ID"), id.trimmed()))
-            return true;
-    dm.aq1->first();
+    select(dm, preferredIds, 1);
+    return true;
+}
+
+bool refresh(TJ_dm1 &dm, const QStringList &preferredIds)
+{
+    const int position = dm.aq1->recNo();
+    if (!run(dm, listSql(dm)))
+        return false;
+    select(dm, preferredIds, position);
     return true;
 }
 
@@ -155,7 +183,7 @@ QString currentId(const Dataset &list)
 
 SavedList take(TJ_dm1 &dm, const QString &newBaseSql)
 {
-    SavedList saved{currentId(*dm.aq1), dm.BaseSql, dm.SearchSql};
+    SavedList saved{currentId(*dm.aq1), dm.BaseSql, dm.SearchSql, listSql(dm), dm.aq1->recNo()};
     dm.BaseSql = newBaseSql;
     dm.SearchSql = newBaseSql;
     run(dm, dm.BaseSql);
@@ -166,7 +194,8 @@ void giveBack(TJ_dm1 &dm, const SavedList &saved)
 {
     dm.BaseSql = saved.baseSql;
     dm.SearchSql = saved.searchSql;
-    reload(dm, {saved.id});
+    if (run(dm, saved.listSql.isEmpty() ? dm.BaseSql : saved.listSql))
+        select(dm, {saved.id}, saved.position);
 }
 
 Status status(const Dataset &list)

@@ -59,22 +59,35 @@ void showAll(TJ_dm1 &dm);
 bool sort(TJ_dm1 &dm, const QString &column, const QString &orderName, bool firstColumn);
 
 // Runs BaseSql again and makes the first of the given IDs that is listed current (letter case
-// ignored, empty IDs skipped); the first row when none is. SearchSql keeps its condition.
+// ignored, empty IDs skipped); the first row when none is. SearchSql keeps its condition. For the runs
+// that show the whole list on purpose (after an export or an import).
 bool reload(TJ_dm1 &dm, const QStringList &preferredIds = {});
+
+// After a change (ListChanges): runs the list's own SQL again — the search with its order, as the list
+// shows it — and makes the first of the given IDs that is still listed current, else the row at the
+// position the list stood on (the last row when the list got shorter). A list the engine refused
+// before runs BaseSql.
+bool refresh(TJ_dm1 &dm, const QStringList &preferredIds = {});
 
 // The ID of the list's current row, trimmed; empty when the list is closed or empty.
 QString currentId(const Dataset &list);
 
 // What a list window remembers when it takes the list over (the recycle bin, the unappraised window)
-// and gives back when it closes: the current ID and both SQL texts.
+// and gives back when it closes: the current ID and position, both SQL texts and the SQL the list ran
+// (the search with its order).
 struct SavedList
 {
     QString id;
     QString baseSql;
     QString searchSql;
+    QString listSql;
+    int position = 0;
 };
-SavedList take(TJ_dm1 &dm, const QString &newBaseSql); // saves, sets BaseSql = SearchSql := new, runs it
-void giveBack(TJ_dm1 &dm, const SavedList &saved);     // restores both texts, runs BaseSql, selects the ID
+// Saves, sets BaseSql = SearchSql := new and runs it.
+SavedList take(TJ_dm1 &dm, const QString &newBaseSql);
+// Restores both texts, runs the saved list SQL again and selects the saved ID, else the row at the saved
+// position.
+void giveBack(TJ_dm1 &dm, const SavedList &saved);
 
 // The texts of the status bar's variable panels and the grid's hint.
 struct Status

@@ -226,19 +226,31 @@ void TestAbout::creditsStartAndStop()
     QVERIFY(!panel->isVisible());
 }
 
+// F1 / 系统帮助: the manual handed to the desktop; when it is missing or nothing can open it, the user is
+// told where it is (or belongs), so they can open it another way.
 void TestAbout::help()
 {
     QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("help.html"));
     ScriptedPrompts prompts;
     Help::open(folder.path(), prompts);
-    QVERIFY(prompts.documentsOpened.isEmpty()); // missing: nothing visible happens
-    QFile file(folder.filePath(QStringLiteral("help.html")));
+    QVERIFY(prompts.documentsOpened.isEmpty());
+    QCOMPARE(prompts.log, QStringList{QStringLiteral("information: ") + Help::missingMessage(path)});
+    QVERIFY(Help::missingMessage(path).contains(path));
+    prompts.log.clear();
+
+    QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
-    prompts.documentsOpen = false; // the browser's answer is not looked at
     Help::open(folder.path() + QLatin1Char('/'), prompts);
-    QCOMPARE(prompts.documentsOpened, QStringList{folder.filePath(QStringLiteral("help.html"))});
+    QCOMPARE(prompts.documentsOpened, QStringList{path});
     QVERIFY(prompts.log.isEmpty());
+
+    prompts.documentsOpen = false; // no browser on this computer
+    Help::open(folder.path() + QLatin1Char('/'), prompts);
+    QCOMPARE(prompts.documentsOpened, (QStringList{path, path}));
+    QCOMPARE(prompts.log, QStringList{QStringLiteral("information: ") + Help::noViewerMessage(path)});
+    QVERIFY(Help::noViewerMessage(path).contains(path));
 }
 
 QTEST_MAIN(TestAbout)

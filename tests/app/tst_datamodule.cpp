@@ -9,7 +9,13 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 class TestDataModule : public QObject
 {
@@ -18,6 +24,7 @@ private slots:
     void startUpOpensTheYearList();
     void tablesOpenAndCloseInOrder();
     void startUpWithoutDatabaseGoesOn();
+    void readOnlyDatabaseToldAtStartUp();
     void failedListQueryLeavesListClosed();
     void edition();
     void nextNumberInYear_data();
@@ -117,6 +124,55 @@ void TestDataModule::startUpWithoutDatabaseGoesOn()
     } catch (const AppError &e) {
         QVERIFY(e.message().startsWith(QStringLiteral("数据库文件不存在：")));
     }
+}
+
+namespace {
+
+// Makes a file unwritable even for root (the immutable attribute), or lifts that again. False where the
+// file system or the process cannot.
+bool setImmutable(const QString &path, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
+
+} // namespace
+
+// A database file the program cannot write is told once, at start-up, with what to do, and the program
+// starts on a closed list, instead of refusing every Save later.
+void TestDataModule::readOnlyDatabaseToldAtStartUp()
+{
+    TestProgramFolder folder;
+    const QString path = folder.databasePath();
+    if (::geteuid() == 0) {
+        if (!setImmutable(path, true))
+            QSKIP("root writes into read-only files, and this file system keeps no immutable attribute");
+    } else {
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser));
+    }
+    const auto writable = qScopeGuard([&] {
+        if (::geteuid() == 0)
+            setImmutable(path, false);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    });
+    ScriptedPrompts prompts;
+    TJ_dm1 dm(folder.path(), &prompts, Edition::userEditionTitle());
+    QCOMPARE(prompts.log.size(), 1);
+    QVERIFY2(
+        prompts.log.first().startsWith(QStringLiteral("error: 数据库文件是只读的，程序不能保存任何修改：")),
+        qPrintable(prompts.log.first()));
+    QVERIFY(prompts.log.first().contains(QStringLiteral("写入权限")));
+    QVERIFY(!dm.aq1->isActive());
+    QVERIFY(!dm.at_common->isActive());
 }
 
 void TestDataModule::failedListQueryLeavesListClosed()

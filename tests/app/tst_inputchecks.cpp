@@ -85,6 +85,17 @@ void TestInputChecks::typedAmounts_data()
                                                        << "超出范围";
     QTest::newRow("leading zeros") << "000000000001.5"
                                    << "1.5000";
+    // A fifth decimal would be lost: refused, saying how many decimals an amount keeps.
+    QTest::newRow("five decimals") << "1.23456"
+                                   << "小数位数太多：金额最多保留 4 位小数";
+    QTest::newRow("five decimals with separators") << "1,000.00001"
+                                                   << "小数位数太多：金额最多保留 4 位小数";
+    QTest::newRow("a separator stays accepted") << "1,000"
+                                                << "1000.0000";
+    QTest::newRow("zeros beyond the fourth change nothing") << "2.500000"
+                                                            << "2.5000";
+    QTest::newRow("many decimals but no amount") << "1,2,3.45678"
+                                                 << "不是有效的金额";
 }
 
 // An amount is stored as it was typed or refused, never as another amount.

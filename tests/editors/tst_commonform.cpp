@@ -6,11 +6,14 @@
 #include "editors/FieldBinding.h"
 #include "editors/J_common.h"
 #include "mainwindow/AchievementActions.h"
+#include "mainwindow/ListChanges.h"
+#include "mainwindow/ListSearch.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -20,6 +23,7 @@ class TestCommonForm : public QObject
     Q_OBJECT
 private slots:
     void buttonsFollowTheState();
+    void ctrlSSaves();
     void closeGuard();
     void addFromTheList_data();
     void addFromTheList();
@@ -130,6 +134,27 @@ void TestCommonForm::buttonsFollowTheState()
     released(form);
 }
 
+// Ctrl+S is 保存 pressed (its hint says so): the value still in the control is saved with the row; with
+// nothing pending it does nothing.
+void TestCommonForm::ctrlSSaves()
+{
+    EditorFixture f;
+    fillCompletely(f);
+    QPointer<TJ_CommonForm> form = openForm<TJ_CommonForm>(f, QStringLiteral("修改科技成果--"));
+    QCOMPARE(form->SaveSBtn()->toolTip(), QStringLiteral("保存（Ctrl+S）"));
+    QLineEdit *contact = edit(form, QStringLiteral("成果第一完成单位_联系人"));
+    typeInto(contact, QStringLiteral("赵六"));
+    QTest::keyClick(contact, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(f.dm->at_common->state(), DatasetState::Browse);
+    QCOMPARE(f.folder.scalar(QStringLiteral("select 成果第一完成单位_联系人 from Common")),
+             QStringLiteral("赵六"));
+    QCOMPARE(contact->text(), QStringLiteral("赵六"));
+    QTest::keyClick(contact, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(f.prompts.log.isEmpty());
+    QVERIFY(form->isVisible());
+    form->close();
+}
+
 void TestCommonForm::closeGuard()
 {
     EditorFixture f;
@@ -168,7 +193,8 @@ void TestCommonForm::addFromTheList_data()
     QTest::newRow("saved") << true;
 }
 
-// 添加 of a list window: a new row, the form on it, the list reloaded afterwards.
+// 添加 of a list window: a new row, the form on it, the change reported once afterwards (and the list
+// run again by what listens, as a list window does).
 void TestCommonForm::addFromTheList()
 {
     QFETCH(bool, save);
@@ -176,6 +202,9 @@ void TestCommonForm::addFromTheList()
     f.addAchievement(QStringLiteral("A"));
     f.dm->OpenListQuery(f.dm->YearListSql());
     f.dm->BaseSql = f.dm->YearListSql();
+    QSignalSpy reported(&ListChanges::of(*f.dm), &ListChanges::changed);
+    connect(&ListChanges::of(*f.dm), &ListChanges::changed, this,
+            [&f](const QStringList &ids) { ListSearch::refresh(*f.dm, ids); });
     QString caption;
     bool saveEnabled = false, closeEnabled = true;
     QTimer::singleShot(0, this, [&] {
@@ -195,6 +224,10 @@ void TestCommonForm::addFromTheList()
     QVERIFY(saveEnabled); // a new row is pending from the start
     QVERIFY(!closeEnabled);
     QCOMPARE(f.count(QStringLiteral("select count(*) from Common")), save ? 2 : 1);
+    QCOMPARE(reported.count(), 1);
+    const QStringList ids = reported.first().first().toStringList();
+    QCOMPARE(ids.size(), 2);
+    QCOMPARE(ids.last(), QStringLiteral("A")); // the new one first, then the one current before
     QCOMPARE(f.dm->aq1->text(QStringLiteral("成果名称")), save ? QStringLiteral("新成果") : QString());
     QCOMPARE(f.dm->aq1->text(QStringLiteral("ID")) == QLatin1String("A"), !save);
     if (save)

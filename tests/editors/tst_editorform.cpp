@@ -144,6 +144,7 @@ private slots:
     void titleSeriesOnSave_data();
     void titleSeriesOnSave();
     void pageChangeSaves();
+    void ctrlSSavesTheFormInFront();
     void optionGroup();
     void twoControlsOnOneField();
     void longTextShowsItsBeginning();
@@ -298,6 +299,59 @@ void TestEditorForm::pageChangeSaves()
     QCOMPARE(s.form->pages->currentIndex(), 0);
     QCOMPARE(s.f.prompts.log,
              QStringList{QStringLiteral("message: 请注意：研究起始时间应该比研究终止时间早！")});
+}
+
+// Ctrl+S saves the form in front as its 保存 does: a refused Save refuses the same way and keeps the
+// row pending; in a child editor over the form it saves the child's row and leaves the form's alone; Esc
+// still asks before dropping what is pending.
+void TestEditorForm::ctrlSSavesTheFormInFront()
+{
+    Setup s;
+    const Table &sqb = *s.f.dm->at_sqb;
+    auto *start = s.form->control<QLineEdit>(QStringLiteral("StartDateDBEdit"));
+    auto *end = s.form->control<QLineEdit>(QStringLiteral("EndDateDBEdit"));
+    typeInto(start, QStringLiteral("2005/3/1"));
+    typeInto(end, QStringLiteral("2005/2/28"));
+    QTest::keyClick(end, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(s.f.prompts.log,
+             QStringList{QStringLiteral("message: ") + EditRules::researchDateOrderMessage()});
+    QCOMPARE(sqb.state(), DatasetState::Edit);
+    QCOMPARE(QApplication::focusWidget(), start); // the refusal's own focus, as with the button
+    QVERIFY(s.f.folder.scalar(QStringLiteral("select 研究起始时间 from sqb")).isEmpty());
+    s.f.prompts.log.clear();
+
+    onNextEditor(s.f, [&](EditorForm *editor) {
+        QCOMPARE(editor->SaveSBtn()->toolTip(), QStringLiteral("保存（Ctrl+S）"));
+        typeInto(editor->control<QLineEdit>(QStringLiteral("姓名")), QStringLiteral("张三"));
+        auto *memo = editor->control<QPlainTextEdit>(QStringLiteral("对成果创造性贡献"));
+        typeInto(memo, QStringLiteral("总体设计"));
+        QTest::keyClick(memo, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(editor->editedTable()->state(), DatasetState::Browse);
+        QCOMPARE(memo->toPlainText(), QStringLiteral("总体设计")); // the key typed nothing
+        QTest::mouseClick(editor->CloseSBtn(), Qt::LeftButton);
+    });
+    QTest::mouseClick(s.form->researchers->addButton(), Qt::LeftButton);
+    QCOMPARE(s.f.folder.scalar(QStringLiteral("select 姓名 || 对成果创造性贡献 from sqb_ren")),
+             QStringLiteral("张三总体设计"));
+    QCOMPARE(sqb.state(), DatasetState::Edit); // the form's row untouched by the child's key
+    QVERIFY(s.f.prompts.log.isEmpty());
+    QApplication::setActiveWindow(s.form); // in front again, as when the child editor closes
+    QVERIFY(QTest::qWaitForWindowActive(s.form));
+
+    // Corrected, Ctrl+S stores the form's row.
+    typeInto(end, QStringLiteral("2005/12/31"));
+    QTest::keyClick(end, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(sqb.state(), DatasetState::Browse);
+    QCOMPARE(QApplication::focusWidget(), end); // the focus stays where the user typed
+    QCOMPARE(s.f.folder.scalar(QStringLiteral("select 研究起始时间 || '/' || 研究终止时间 from sqb")),
+             QStringLiteral("2005-03-01/2005-12-31"));
+
+    // Esc keeps its guard.
+    typeInto(end, QStringLiteral("2006/1/1"));
+    s.f.prompts.confirmAnswers << false;
+    QTest::keyClick(end, Qt::Key_Escape);
+    QVERIFY(s.form->isVisible());
+    QCOMPARE(s.f.prompts.log, QStringList{QStringLiteral("confirm: 没有保存已经编辑的数据，确认要退出吗？")});
 }
 
 void TestEditorForm::optionGroup()

@@ -5,6 +5,8 @@
 #include "DocumentFormTesting.h"
 #include "editors/ChildListPanel.h"
 #include "editors/ChildRowsModel.h"
+#include "editors/DocumentRules.h"
+#include "editors/EditRules.h"
 #include "editors/J_jdzs_jdwyhmd.h"
 #include "editors/J_jdzs_ren.h"
 #include "editors/J_sqb.h"
@@ -59,6 +61,8 @@ private slots:
     void userEdition();
     void secrecyLevel();
     void childLists();
+    void listsOfANewApplication_data();
+    void listsOfANewApplication();
     void titleSeries_data();
     void titleSeries();
     void fitsTheScreen();
@@ -202,6 +206,75 @@ void TestSqbForm::childLists()
     QCOMPARE(s.f.prompts.log.first(),
              QStringLiteral("confirm: 你确认要删除记录“澄岭大学”吗？注意：一旦删除，则不可恢复！"));
     QCOMPARE(s.f.count(QStringLiteral("select count(*) from sqb_wcdw")), 0);
+}
+
+// A new application whose Save is refused (here on the page change that leads to its lists): 添加 on
+// either list saves it first; still refused, no editor opens, nothing is stored and the user is told
+// why, so no researcher or unit is left without its application. Once the Save goes through, 添加 stores
+// the application and then the row.
+void TestSqbForm::listsOfANewApplication_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("name"); // the field the child editor names its row by
+    QTest::newRow("researchers") << "SpeedButton12" << 3 << "sqb_ren"
+                                 << "姓名";
+    QTest::newRow("units") << "SpeedButton1" << 4 << "sqb_wcdw"
+                           << "单位名称";
+}
+
+void TestSqbForm::listsOfANewApplication()
+{
+    QFETCH(QString, button);
+    QFETCH(int, page);
+    QFETCH(QString, list);
+    QFETCH(QString, name);
+    EditorFixture f(Edition::fullEditionTitle());
+    addCompleteAchievement(f, QStringLiteral("A"));
+    // Made before the new row, as a document button does.
+    QPointer<TJ_sqbForm> form = new TJ_sqbForm(f.dm.get());
+    const DocumentOpening opening = DocumentRules::begin(*f.dm, DocumentKind::Application);
+    QVERIFY(opening.isNew);
+    form->setModeCaption(opening.caption);
+    form->show();
+    QApplication::setActiveWindow(form);
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    typeInto(form->control<QLineEdit>(QStringLiteral("EndDateDBEdit")), QStringLiteral("2003/2/28"));
+    form->PageControl2()->setCurrentIndex(page);
+    const QString refusedDates = QStringLiteral("message: ") + EditRules::researchDateOrderMessage();
+    QCOMPARE(f.prompts.log, QStringList{refusedDates});
+    f.prompts.log.clear();
+
+    int opened = 0;
+    auto addRow = [&] {
+        onNextEditor(f, [&](EditorForm *editor) {
+            ++opened;
+            typeInto(editor->control<QLineEdit>(name), QStringLiteral("澄岭大学"));
+            QVERIFY(editor->SaveSBtnClick());
+        });
+        QTest::mouseClick(form->findChild<QToolButton *>(button), Qt::LeftButton);
+        QCoreApplication::processEvents(); // the step above has run, editor or not
+    };
+    addRow();
+    QCOMPARE(opened, 0);
+    QCOMPARE(f.prompts.log,
+             (QStringList{refusedDates, QStringLiteral("message: ") + EditRules::unsavedParentMessage()}));
+    QCOMPARE(f.dm->at_sqb->state(), DatasetState::Insert);
+    QCOMPARE(f.count(QStringLiteral("select count(*) from sqb")), 0);
+    QCOMPARE(f.count(QStringLiteral("select count(*) from %1").arg(list)), 0);
+
+    // The dates corrected: the application is stored before its first row.
+    f.prompts.log.clear();
+    f.dm->at_sqb->setValue(QStringLiteral("研究终止时间"), QStringLiteral("2004-12-31"));
+    addRow();
+    QCOMPARE(opened, 1);
+    QCOMPARE(f.prompts.log, QStringList());
+    QCOMPARE(f.dm->at_sqb->state(), DatasetState::Browse);
+    QCOMPARE(f.count(QStringLiteral("select count(*) from sqb where ID='A'")), 1);
+    QCOMPARE(f.count(QStringLiteral("select count(*) from %1 where ID='A'").arg(list)), 1);
+    closeAndRelease(f, form);
+    DocumentRules::finish(*f.dm, opening);
 }
 
 void TestSqbForm::titleSeries_data()

@@ -5,6 +5,8 @@
 #include "app/Edition.h"
 #include "app/J_dmA.h"
 #include "mainwindow/AchievementActions.h"
+#include "mainwindow/ListChanges.h"
+#include "mainwindow/ListSearch.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestDatabase.h"
 
@@ -46,6 +48,9 @@ struct Fixture
         dm->WorkingDate = QDateTime(QDate(2005, 6, 1), QTime(9, 0));
         dm->BaseSql = dm->YearListSql();
         dm->SearchSql = dm->BaseSql;
+        // What an attached list window does with every reported change.
+        QObject::connect(&ListChanges::of(*dm), &ListChanges::changed,
+                         [this](const QStringList &ids) { ListSearch::refresh(*dm, ids); });
     }
     // Achievements of the working year "ID:流水号[d][a]" (d deleted, a appraised), then the list reloaded.
     void add(const QString &rows, const QString &year = QStringLiteral("2005"))
@@ -136,7 +141,8 @@ void TestAchievementActions::addThenSaveOrDiscard()
     QCOMPARE(f.listIds(), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
     QCOMPARE(f.current(), QStringLiteral("B"));
 
-    // Saved: the new achievement is current, both flags false; a search is not applied again.
+    // Saved: the new achievement is current, both flags false; a search the list does not run is not
+    // applied.
     f.dm->SearchSql = f.dm->BaseSql + QStringLiteral(" and 成果名称='成果A'");
     start = beginAdd(*f.dm);
     f.dm->at_common->setValue(QStringLiteral("成果名称"), QStringLiteral("新成果"));
@@ -206,7 +212,7 @@ void TestAchievementActions::deleteMovesIntoTheRecycleBin()
     QVERIFY(deleteCurrent(*f.dm));
     QCOMPARE(f.prompts.log, (QStringList{question, QStringLiteral("message: 成功删除记录“成果B”。")}));
     QCOMPARE(f.listIds(), (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
-    QCOMPARE(f.current(), QStringLiteral("A")); // the first row, not the neighbour
+    QCOMPARE(f.current(), QStringLiteral("C")); // the row at the same position
     QCOMPARE(f.folder.scalar(QStringLiteral("select 是否删除 from Common where ID='B'")),
              QStringLiteral("1"));
     QCOMPARE(f.rowsOf(QStringLiteral("B")), 1 + 11 + 7); // every row kept

@@ -22,6 +22,8 @@ private slots:
     void failedQueryLeavesTheListEmpty();
     void reloadSelects_data();
     void reloadSelects();
+    void refreshKeepsTheList_data();
+    void refreshKeepsTheList();
     void takeAndGiveBack();
     void status();
 };
@@ -317,14 +319,79 @@ void TestListSearch::reloadSelects()
     QCOMPARE(ListSearch::currentId(*f.dm->aq1), current);
 }
 
-// The recycle bin and the unappraised window take the list over and give it back.
+// After a change the list runs its own SQL again — search and order — and shows the achievement the
+// change concerns when it is still listed, else the row where the list stood.
+void TestListSearch::refreshKeepsTheList_data()
+{
+    QTest::addColumn<QString>("list");    // appended to the base list
+    QTest::addColumn<QString>("current"); // before the change
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("reported");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QString>("after");
+    const QString searchedDown = QStringLiteral(" and 成果名称 like '%信息%' order by 流水号 DESC");
+    QTest::newRow("edited, still found") << searchedDown << "A1"
+                                         << "update Common set 成果名称='信息管理' where ID='A1'"
+                                         << QStringList{"A1"} << QStringList{"a3", "A1"} << "A1";
+    QTest::newRow("edited out of the search") << searchedDown << "a3"
+                                              << "update Common set 成果名称='桥梁工程' where ID='a3'"
+                                              << QStringList{"a3"} << QStringList{"A1"} << "A1";
+    QTest::newRow("deleted, the next row moves up")
+        << " order by 流水号 DESC"
+        << "A2"
+        << "update Common set 是否删除=1 where ID='A2'" << QStringList{"A2"} << QStringList{"A4", "a3", "A1"}
+        << "A1";
+    QTest::newRow("last row deleted, the new last row")
+        << " order by 流水号"
+        << "A4"
+        << "update Common set 是否删除=1 where ID='A4'" << QStringList{"A4"} << QStringList{"A1", "A2", "a3"}
+        << "a3";
+    const QString added = QStringLiteral("insert into Common (ID, 年度, 是否删除, 流水号, 成果名称) values "
+                                         "('N1', '%1', 0, 11, '%2')");
+    QTest::newRow("added and found") << searchedDown << "A1"
+                                     << added.arg(ListFixture::year(), QStringLiteral("新的信息成果"))
+                                     << QStringList{"N1", "A1"} << QStringList{"N1", "a3", "A1"} << "N1";
+    QTest::newRow("added, not found: the one current before")
+        << searchedDown << "A1" << added.arg(ListFixture::year(), QStringLiteral("隧道"))
+        << QStringList{"N1", "A1"} << QStringList{"a3", "A1"} << "A1";
+    QTest::newRow("everything gone") << " and 流水号=10"
+                                     << "A4"
+                                     << "update Common set 是否删除=1 where ID='A4'" << QStringList{"A4"}
+                                     << QStringList{} << "";
+}
+
+void TestListSearch::refreshKeepsTheList()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, current);
+    QFETCH(QString, change);
+    QFETCH(QStringList, reported);
+    QFETCH(QStringList, listed);
+    QFETCH(QString, after);
+    ListFixture f;
+    TJ_dm1 &dm = *f.dm;
+    const QString sql = dm.BaseSql + list;
+    QVERIFY(ListSearch::run(dm, sql));
+    QVERIFY(dm.aq1->locate(QStringLiteral("ID"), current));
+    f.folder.exec(change);
+    QVERIFY(ListSearch::refresh(dm, reported));
+    QCOMPARE(dm.aq1->sql(), sql);
+    QCOMPARE(f.ids(), listed);
+    QCOMPARE(ListSearch::currentId(*dm.aq1), after);
+    QVERIFY(f.prompts.log.isEmpty());
+}
+
+// The recycle bin and the unappraised window take the list over and give it back: the list comes back
+// with its search and order.
 void TestListSearch::takeAndGiveBack()
 {
     ListFixture f;
     TJ_dm1 &dm = *f.dm;
     ListSearch::search(dm, column(QStringLiteral("成果名称")), QStringLiteral("包含"),
                        QStringLiteral("信息"));
-    dm.aq1->last();
+    ListSearch::sort(dm, QStringLiteral("流水号"), QStringLiteral("降序"), true);
+    const QString shown = dm.aq1->sql();
+    dm.aq1->first();
     const QString searched = dm.SearchSql;
     const QString bin = QStringLiteral("select * from common where 年度='") + ListFixture::year() +
                         QStringLiteral("' and 是否删除=true");
@@ -341,14 +408,15 @@ void TestListSearch::takeAndGiveBack()
     ListSearch::giveBack(dm, saved);
     QCOMPARE(dm.BaseSql, ListFixture::baseSql());
     QCOMPARE(dm.SearchSql, searched); // kept for the next sort
-    QCOMPARE(dm.aq1->sql(), ListFixture::baseSql());
-    QCOMPARE(f.ids(), (QStringList{"A1", "A2", "a3", "D1", "A4"})); // in 流水号 order
+    QCOMPARE(dm.aq1->sql(), shown);
+    QCOMPARE(f.ids(), (QStringList{"D1", "a3", "A1"})); // the restored one found by the search
     QCOMPARE(ListSearch::currentId(*dm.aq1), QStringLiteral("a3"));
 
-    // The remembered achievement gone meanwhile (purged in the bin): the first row.
+    // The remembered achievement gone meanwhile: the row at its position.
     const ListSearch::SavedList again = ListSearch::take(dm, bin);
     dm.ExecSql(QStringLiteral("delete from common where ID='a3'"));
     ListSearch::giveBack(dm, again);
+    QCOMPARE(f.ids(), (QStringList{"D1", "A1"}));
     QCOMPARE(ListSearch::currentId(*dm.aq1), QStringLiteral("A1"));
     QVERIFY(f.prompts.log.isEmpty());
 }

@@ -36,6 +36,7 @@ private slots:
     void recycleBinEditsAndPurges();
     void failedPurgeIsShown();
     void unappraisedWindow();
+    void changesKeepTheSearchAndOrder();
 };
 
 namespace {
@@ -116,8 +117,8 @@ void TestListWindows::addFromTheMainWindow_data()
 }
 
 // 添加: a new achievement with the first free 流水号 of the year (the number of the one in the recycle bin
-// stays taken); saved it is current, otherwise the row current before; a search made before is not
-// applied again.
+// stays taken); saved it is current, otherwise the row current before; the list keeps the search it
+// showed.
 void TestListWindows::addFromTheMainWindow()
 {
     QFETCH(bool, save);
@@ -144,9 +145,9 @@ void TestListWindows::addFromTheMainWindow()
     w.action(QStringLiteral("Act_add"))->trigger();
     QCOMPARE(caption, QStringLiteral("添加科技成果--成鉴通"));
     QCOMPARE(number, QStringLiteral("5")); // 1, 2, 3 and 10 listed, 4 in the recycle bin
-    QCOMPARE(f.dm->aq1->sql(), f.dm->BaseSql);
+    QCOMPARE(f.dm->aq1->sql(), f.dm->SearchSql);
     QCOMPARE(list->valueEdit()->text(), QStringLiteral("信息"));
-    QCOMPARE(panel(list, ListStatusBar::RowCount), save ? QStringLiteral("5") : QStringLiteral("4"));
+    QCOMPARE(panel(list, ListStatusBar::RowCount), save ? QStringLiteral("3") : QStringLiteral("2"));
     const QString current = ListSearch::currentId(*f.dm->aq1);
     QCOMPARE(gridId(list), current);
     if (save) {
@@ -203,8 +204,8 @@ void TestListWindows::deleteFromTheMainWindow()
     del->trigger();
     QCOMPARE(f.prompts.log, (QStringList{question, QStringLiteral("message: 成功删除记录“O'Brien 水稻”。")}));
     QCOMPARE(panel(list, ListStatusBar::RowCount), QStringLiteral("3"));
-    QCOMPARE(gridId(list), QStringLiteral("A1")); // the first row, not the neighbour
-    QCOMPARE(panel(list, ListStatusBar::Position), QStringLiteral("1"));
+    QCOMPARE(gridId(list), QStringLiteral("a3")); // the row at the same position
+    QCOMPARE(panel(list, ListStatusBar::Position), QStringLiteral("2"));
     QCOMPARE(f.folder.scalar(QStringLiteral("select 是否删除 from Common where ID='A2'")),
              QStringLiteral("1"));
 }
@@ -283,7 +284,7 @@ void TestListWindows::recycleBinRestoresAndHandsBack()
         QCOMPARE(f.prompts.log,
                  (QStringList{question, QStringLiteral("message: 你放弃了本次还原操作"), question,
                               QStringLiteral("message: 成功还原记录“回收站中的信息”。")}));
-        QCOMPARE(f.dm->aq1->sql(), bin);
+        QCOMPARE(f.dm->aq1->sql(), bin + QStringLiteral(" order by 流水号 DESC")); // still sorted
         QCOMPARE(panel(list, ListStatusBar::RowCount), QStringLiteral("1"));
         QCOMPARE(gridId(list), QStringLiteral("D2"));
         QTest::keyClick(window, Qt::Key_Escape); // the close box and Esc hand back as 退出 does
@@ -409,7 +410,7 @@ void TestListWindows::unappraisedWindow()
         QCOMPARE(f.prompts.log, (QStringList{QStringLiteral("confirm: 你确认要删除记录“电子信息工程”吗？"),
                                              QStringLiteral("message: 成功删除记录“电子信息工程”。")}));
         QCOMPARE(f.ids(), (QStringList{"A1", "A4"}));
-        QCOMPARE(gridId(list), QStringLiteral("A1"));
+        QCOMPARE(gridId(list), QStringLiteral("A4"));
 
         whenShown<TJ_CommonForm>([](TJ_CommonForm *form) { form->close(); });
         selectRow(list, QStringLiteral("A4"));
@@ -425,6 +426,93 @@ void TestListWindows::unappraisedWindow()
     QCOMPARE(f.dm->aq1->recordCount(), 3);
     f.dm->OpenListQuery(AchievementActions::recycleListSql(ListFixture::year()));
     QCOMPARE(f.ids(), (QStringList{"a3", "D1"}));
+}
+
+// A clerk working through a search: after 修改, 添加, 删除 and a visit to the recycle bin the list still
+// runs the search in its order, as its boxes and its header say, on the achievement just changed (or
+// the row where it stood), and each change reads the list once.
+void TestListWindows::changesKeepTheSearchAndOrder()
+{
+    ListFixture f;
+    TJ_MainAForm w(f.dm.get());
+    ListPanel *list = w.listPanel();
+    list->searchColumnBox()->setCurrentIndex(list->searchColumnBox()->findText(QStringLiteral("成果名称")));
+    list->operatorBox()->setCurrentIndex(list->operatorBox()->findText(QStringLiteral("包含")));
+    list->valueEdit()->setText(QStringLiteral("信息"));
+    list->searchButton()->click();
+    list->sortColumnBox()->setCurrentIndex(0); // 流水号
+    list->orderBox()->setCurrentIndex(1);      // 降序
+    list->sortButton()->click();
+    const QString shown = f.dm->aq1->sql();
+    QCOMPARE(shown, f.dm->BaseSql + QStringLiteral(" and 成果名称 like '%信息%' order by 流水号 DESC"));
+    QCOMPARE(f.ids(), (QStringList{"a3", "A1"}));
+    QHeaderView *header = list->grid()->horizontalHeader();
+    const int numberColumn = list->model()->columnOf(QStringLiteral("流水号"));
+
+    int reads = 0;
+    connect(f.dm->aq1, &Dataset::stateChanged, this,
+            [&reads](DatasetState s) { reads += s == DatasetState::Browse; });
+    auto expectList = [&](const QStringList &ids, const QString &current, int expectedReads) {
+        QCOMPARE(f.dm->aq1->sql(), shown);
+        QCOMPARE(f.ids(), ids);
+        QCOMPARE(gridId(list), current);
+        QCOMPARE(ListSearch::currentId(*f.dm->aq1), current);
+        QCOMPARE(panel(list, ListStatusBar::RowCount), QString::number(ids.size()));
+        QVERIFY(header->isSortIndicatorShown());
+        QCOMPARE(header->sortIndicatorSection(), numberColumn);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+        QCOMPARE(list->valueEdit()->text(), QStringLiteral("信息"));
+        QCOMPARE(list->sortColumnBox()->currentText(), QStringLiteral("流水号"));
+        QCOMPARE(reads, expectedReads);
+        reads = 0;
+    };
+    auto rename = [&](const QString &name) {
+        whenShown<TJ_CommonForm>([&, name](TJ_CommonForm *form) {
+            typeInto(form->control<QLineEdit>(QStringLiteral("成果名称")), name);
+            saveAndClose(form, f.prompts);
+        });
+    };
+
+    // Edited and still found: it stays current in its place.
+    selectRow(list, QStringLiteral("A1"));
+    rename(QStringLiteral("信息管理系统"));
+    w.action(QStringLiteral("Act_Edit"))->trigger();
+    expectList({"a3", "A1"}, QStringLiteral("A1"), 1);
+
+    // Edited out of the search: the row that took its place.
+    selectRow(list, QStringLiteral("a3"));
+    rename(QStringLiteral("斜拉桥"));
+    w.action(QStringLiteral("Act_Edit"))->trigger();
+    expectList({"A1"}, QStringLiteral("A1"), 1);
+
+    // Added and found by the search: current, in the list's order (流水号 5 before 1).
+    rename(QStringLiteral("新的信息成果"));
+    w.action(QStringLiteral("Act_add"))->trigger();
+    const QString added = f.folder.scalar(QStringLiteral("select ID from Common where 流水号=5"));
+    expectList({added, "A1"}, added, 1);
+
+    // Deleted: the row at its position.
+    f.prompts.confirmAnswers << true;
+    w.action(QStringLiteral("Act_Del"))->trigger();
+    expectList({"A1"}, QStringLiteral("A1"), 1);
+
+    // Restored in the recycle bin: back in the searched list, sorted, once the bin closes.
+    whenShown<TJ_recycleForm>([&](TJ_recycleForm *window) {
+        selectRow(window->listPanel(), QStringLiteral("D1"));
+        f.prompts.confirmAnswers << true;
+        window->button(QStringLiteral("RestoreBtn"))->click();
+        window->button(QStringLiteral("CloseBtn"))->click();
+    });
+    w.action(QStringLiteral("Act_recycle"))->trigger();
+    expectList({"D1", "A1"}, QStringLiteral("A1"), 3); // the bin's list, after the restore, ours again
+    QCOMPARE(f.prompts.log.filter(QStringLiteral("error")), QStringList());
+
+    // 显示全部 still shows the whole year and empties the boxes.
+    list->showAllButton()->click();
+    QCOMPARE(f.dm->aq1->sql(), f.dm->BaseSql);
+    QCOMPARE(f.ids().size(), 5);
+    QVERIFY(!header->isSortIndicatorShown());
+    QCOMPARE(list->valueEdit()->text(), QString());
 }
 
 QTEST_MAIN(TestListWindows)

@@ -453,6 +453,9 @@ void TestMainWindow::yearWithoutAchievements()
     QCOMPARE(f.dm->SearchSql, base);
     QCOMPARE(f.dm->aq1->sql(), base);
     QCOMPARE(panel(w, ListStatusBar::Year), next);
+    // The boxes no longer name the old year's search.
+    QCOMPARE(list->valueEdit()->text(), QString());
+    QCOMPARE(list->searchColumnBox()->currentIndex(), -1);
     QCOMPARE(panel(w, ListStatusBar::RowCount), QStringLiteral("0"));
     QCOMPARE(panel(w, ListStatusBar::Position), QStringLiteral("0"));
     QCOMPARE(f.dm->NextNumberInYear(QStringLiteral("common"), QStringLiteral("流水号")), 1);

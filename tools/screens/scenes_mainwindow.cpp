@@ -1,10 +1,12 @@
-// Scenes of the main window: the working year's list, a search, a sort and the Word menu. Each list
-// operation is timed from the click to the grid repainted.
+// Scenes of the main window: the working year's list, a search, a sort, the list after a change and the
+// Word menu. Each list operation is timed from the click to the grid repainted.
 
 #include "Scenes.h"
 #include "app/J_dmA.h"
+#include "mainwindow/AchievementActions.h"
 #include "mainwindow/J_MainA.h"
 #include "mainwindow/ListPanel.h"
+#include "mainwindow/QueryTableModel.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -68,6 +70,26 @@ std::vector<Scene> mainWindowScenes()
              timed("sort 研究起始时间 升序", list, [list] { list->sort(); });
              list->grid()->selectRow(3);
              c.save(c.mainForm, QStringLiteral("main-sort"));
+         }},
+        {QStringLiteral("main-after-edit"),
+         [](SceneContext &c) {
+             // A clerk working through a sorted search: after an edit the list still runs the search in
+             // its order, on the edited achievement.
+             ListPanel *list = c.mainForm->listPanel();
+             choose(list->searchColumnBox(), QStringLiteral("成果名称"));
+             choose(list->operatorBox(), QStringLiteral("包含"));
+             list->valueEdit()->setText(QStringLiteral("水稻"));
+             list->search();
+             choose(list->sortColumnBox(), QStringLiteral("研究起始时间"));
+             choose(list->orderBox(), QStringLiteral("降序"));
+             list->sort();
+             list->grid()->selectRow(qMin(4, list->model()->rowCount() - 1));
+             const QString id = AchievementActions::beginEdit(*c.dm);
+             if (id.isEmpty())
+                 return;
+             timed("list run again after editing", list,
+                   [&c, &id] { AchievementActions::finishEdit(*c.dm, id); });
+             c.save(c.mainForm, QStringLiteral("main-after-edit"));
          }},
         {QStringLiteral("main-wordmenu"),
          [](SceneContext &c) {
