@@ -135,6 +135,22 @@ void fillRunProperties(pugi::xml_node rPr, pugi::xml_node paragraph, pugi::xml_n
         fonts.append_attribute("w:hint") = "eastAsia";
 }
 
+bool rowKeepsWithNext(pugi::xml_node tr)
+{
+    for (pugi::xml_node tc = tr.child("w:tc"); tc; tc = tc.next_sibling("w:tc"))
+        for (pugi::xml_node p = tc.child("w:p"); p; p = p.next_sibling("w:p"))
+            if (p.child("w:pPr").child("w:keepNext"))
+                return true;
+    return false;
+}
+
+void dropKeepWithNext(pugi::xml_node tr)
+{
+    for (pugi::xml_node tc = tr.child("w:tc"); tc; tc = tc.next_sibling("w:tc"))
+        for (pugi::xml_node p = tc.child("w:p"); p; p = p.next_sibling("w:p"))
+            p.child("w:pPr").remove_child("w:keepNext");
+}
+
 QString bookmarkLabel(pugi::xml_node start)
 {
     return QString::fromUtf8(start.attribute("w:name").value());
@@ -337,6 +353,9 @@ void WordDocument::insertRowsBelow(int count)
         throw AppError(QStringLiteral("插入点不在表格中，不能插入行。"));
     if (count < 1)
         return;
+    // A table's last row that keeps with the paragraph after the table hands that over to the new last
+    // row, so the end of the table, not its start, stays with what follows (a list's note).
+    const bool keepsTableEnd = !row.next_sibling("w:tr") && rowKeepsWithNext(row);
     // The first new row is made from the selection's row; the others are copies of it.
     pugi::xml_node table = row.parent();
     pugi::xml_node first = table.insert_child_after("w:tr", row);
@@ -368,6 +387,10 @@ void WordDocument::insertRowsBelow(int count)
     }
     for (int i = 1; i < count; ++i)
         table.insert_copy_after(first, first);
+    if (keepsTableEnd) {
+        for (pugi::xml_node r = row; r.next_sibling("w:tr"); r = r.next_sibling("w:tr"))
+            dropKeepWithNext(r); // every row but the new last one
+    }
     moveToCellStart(first.child("w:tc"));
 }
 

@@ -17,6 +17,8 @@ private slots:
     void insertedTextKeepsItsCharactersAndLook_data();
     void insertedTextKeepsItsCharactersAndLook();
     void tableRowsKeepTheLayout();
+    void lastRowKeepsWithTheNote_data();
+    void lastRowKeepsWithTheNote();
     void brokenStructureIsRefused_data();
     void brokenStructureIsRefused();
     void savedFileIsADocument();
@@ -49,6 +51,20 @@ TemplateDocument mergedTable()
     table.rows << Row{{cell(1000, Para("h1")), cell(1000, Para("h2")), cell(1000, Para("h3"))}}
                << Row{{cell(1000, Para() << bookmark(QStringLiteral("表"))).restart(), emptyCell(2000)}};
     t.add(table);
+    t.endSection(page);
+    return t;
+}
+
+// A list whose row keeps with the note below the table.
+TemplateDocument listWithNote()
+{
+    TemplateDocument t;
+    Table table;
+    table.rows << Row{{cell(1000, Para("h1")), cell(1000, Para("h2"))}}
+               << Row{{cell(1000, (Para() << bookmark(QStringLiteral("表"))).keepWithNext()),
+                       cell(1000, Para().keepWithNext())}};
+    t.add(table);
+    t.add(Para("注：附页"));
     t.endSection(page);
     return t;
 }
@@ -140,6 +156,33 @@ void TestDocxEngine::tableRowsKeepTheLayout()
     QCOMPARE(xml.count("<w:vMerge/>"), 3);
     QCOMPARE(xml.count("<w:gridSpan w:val=\"2\"/>"), 4);
     QCOMPARE(out.bookmarkNames(), QStringList{QStringLiteral("表")});
+}
+
+void TestDocxEngine::lastRowKeepsWithTheNote_data()
+{
+    QTest::addColumn<int>("added");
+    QTest::newRow("the template's row alone") << 0;
+    QTest::newRow("one row added") << 1;
+    QTest::newRow("many rows added") << 20;
+}
+
+void TestDocxEngine::lastRowKeepsWithTheNote()
+{
+    // However many rows the list grows to, its last row, and only that one, keeps with the note: the
+    // note never stands alone on a page, and the list still breaks across pages where it must.
+    QFETCH(int, added);
+    WordDocument doc = open(listWithNote());
+    doc.selectBookmark(1);
+    doc.insertRowsBelow(added);
+    pugi::xml_document xml;
+    const QByteArray bytes = DocxInspect(doc.toBytes()).package().part(QStringLiteral("word/document.xml"));
+    QVERIFY(xml.load_buffer(bytes.constData(), size_t(bytes.size())));
+    QList<int> keeping; // the cells that keep with the next, per data row
+    for (const pugi::xpath_node &tr : xml.select_nodes("//w:tr[position() > 1]"))
+        keeping << int(tr.node().select_nodes(".//w:keepNext").size());
+    QList<int> expected(added + 1, 0);
+    expected.last() = 2;
+    QCOMPARE(keeping, expected);
 }
 
 void TestDocxEngine::brokenStructureIsRefused_data()
