@@ -19,6 +19,8 @@ private slots:
     void tableRowsKeepTheLayout();
     void lastRowKeepsWithTheNote_data();
     void lastRowKeepsWithTheNote();
+    void streamedRowsAreTheTypedRows_data();
+    void streamedRowsAreTheTypedRows();
     void brokenStructureIsRefused_data();
     void brokenStructureIsRefused();
     void savedFileIsADocument();
@@ -183,6 +185,62 @@ void TestDocxEngine::lastRowKeepsWithTheNote()
     QList<int> expected(added + 1, 0);
     expected.last() = 2;
     QCOMPARE(keeping, expected);
+}
+
+void TestDocxEngine::streamedRowsAreTheTypedRows_data()
+{
+    QTest::addColumn<bool>("merged"); // the merged table, or the list kept with its note
+    QTest::addColumn<int>("rows");
+    QTest::newRow("one row, in the template's") << false << 1;
+    QTest::newRow("two rows") << false << 2;
+    QTest::newRow("many rows, the last keeping with the note") << false << 9;
+    QTest::newRow("rows continuing a merge") << true << 5;
+    QTest::newRow("no row") << true << 0;
+}
+
+void TestDocxEngine::streamedRowsAreTheTypedRows()
+{
+    // appendRows writes its rows as text: they must be exactly the rows insertRowsBelow and typeText
+    // make, with every kind of text a cell may hold.
+    QFETCH(bool, merged);
+    QFETCH(int, rows);
+    const QStringList samples{QStringLiteral("a<b&c>\"d'"),
+                              QStringLiteral("  x  "),
+                              QStringLiteral("甲\r\n乙\t丙\r丁\n"),
+                              QString(),
+                              QStringLiteral("a") + QChar(0x01) + QStringLiteral("b") + QChar(0xFFFF),
+                              QStringLiteral("末")};
+    const auto texts = [&](int row) {
+        return QStringList{samples.at((2 * row) % samples.size()),
+                           samples.at((2 * row + 1) % samples.size())};
+    };
+    const TemplateDocument t = merged ? mergedTable() : listWithNote();
+
+    WordDocument typed = open(t);
+    typed.selectBookmark(1);
+    for (int r = 0; r < rows; ++r) {
+        if (r > 0)
+            typed.insertRowsBelow(1);
+        for (const QString &text : texts(r)) {
+            typed.typeText(text);
+            typed.moveRight();
+        }
+    }
+    WordDocument streamed = open(t);
+    streamed.selectBookmark(1);
+    int r = 0;
+    streamed.appendRows([&](QStringList &cells) {
+        if (r == rows)
+            return false;
+        cells = texts(r++);
+        return true;
+    });
+    QCOMPARE(streamed.invariantProblems(), QStringList());
+    const QByteArray expected =
+        DocxInspect(typed.toBytes()).package().part(QStringLiteral("word/document.xml"));
+    const QByteArray made =
+        DocxInspect(streamed.toBytes()).package().part(QStringLiteral("word/document.xml"));
+    QCOMPARE(made, expected);
 }
 
 void TestDocxEngine::brokenStructureIsRefused_data()
