@@ -278,13 +278,25 @@ bool projectRegister(TJ_dm1 &dm, WordEngine &e, bool hosted)
         if (name != u"开始" || !dm.ac1->isConnected() || dm.aq1->sql().isEmpty())
             return;
         Statement list(dm.ac1, dm.aq1->sql());
+        // The task source and plan number come from the list's own row where it has them (the lists of
+        // the windows are rows of Common), which spares reading Common a second time for each row.
+        int sourceColumn = -1, planColumn = -1;
+        for (int c = 0; c < list.columnCount(); ++c) {
+            if (list.columnName(c).compare(u"任务来源", Qt::CaseInsensitive) == 0)
+                sourceColumn = c;
+            else if (list.columnName(c).compare(u"项目计划编号", Qt::CaseInsensitive) == 0)
+                planColumn = c;
+        }
+        const bool fromList = sourceColumn >= 0 && planColumn >= 0;
         // The achievement's first application, as a locate finds it, with its certificate's date.
         Statement application(
             dm.ac1,
             QStringLiteral("select s.组织形式, s.主持鉴定编号, s.委托鉴定编号, s.成果名称, "
-                           "s.申请鉴定单位_单位名称, s.鉴定形式, s.经办人, c.任务来源, c.项目计划编号, "
+                           "s.申请鉴定单位_单位名称, s.鉴定形式, s.经办人, %1, "
                            "(select j.鉴定日期 from jdzs j where j.ID=s.ID order by j.rowid limit 1) "
-                           "from sqb s join common c on c.ID=s.ID where s.ID=? order by s.rowid limit 1"));
+                           "from sqb s%2 where s.ID=? order by s.rowid limit 1")
+                .arg(fromList ? QStringLiteral("null, null") : QStringLiteral("c.任务来源, c.项目计划编号"),
+                     fromList ? QString() : QStringLiteral(" join common c on c.ID=s.ID")));
         Statement units(dm.ac1, QStringLiteral("select 单位名称 from sqb_wcdw where ID=? order by rowid"));
         QString lastId;
         e.document().appendRows([&](QStringList &cells) {
@@ -294,7 +306,8 @@ bool projectRegister(TJ_dm1 &dm, WordEngine &e, bool hosted)
                 application.bind(1, lastId);
                 if (!application.step() || codeNumber(application.text(0)) != form)
                     continue;
-                const QString source = application.text(7);
+                const QString source = fromList ? list.text(sourceColumn) : application.text(7);
+                const QString plan = fromList ? list.text(planColumn) : application.text(8);
                 if (!sources.contains(source))
                     sources.insert(source, taskSourceText(dm, source));
                 units.reset();
@@ -307,7 +320,7 @@ bool projectRegister(TJ_dm1 &dm, WordEngine &e, bool hosted)
                     application.text(hosted ? 1 : 2),
                     application.text(3),
                     names.join(QStringLiteral("、")),
-                    sources.value(source).value_or(QString()) + QLatin1Char(' ') + application.text(8),
+                    sources.value(source).value_or(QString()) + QLatin1Char(' ') + plan,
                     application.text(4),
                     appraisal ? forms.value(*appraisal) : QString(),
                     DateText::storedToShown(application.text(9)),
