@@ -230,7 +230,7 @@ TemplateDocument applicationTemplate()
 
     // Cover page.
     const int indent = 300, valueAt = 3700;
-    doc.add(Para("科技成果鉴定申请表").center().sz(size::yihao).bold().space(2600, 2200));
+    doc.add(Para("科技成果鉴定申请表").center().sz(size::yihao).bold().space(1800, 1400));
     doc.add(
         coverLine(indent, valueAt, QStringLiteral("   成   果   名   称："), QStringLiteral("成果名称_fu")));
     doc.add(

@@ -164,6 +164,22 @@ const QString latin = QStringLiteral(
     "下一步将开展基于RISC-"
     "V处理器和OpenHarmony操作系统的国产化适配工作，并在2024—2026年完成500家企业的推广应用。");
 
+// Units of measure, a Greek letter, a unit after a figure at the end of a sentence ("17.8万t。").
+const QString measures = QStringLiteral(
+    "本课题面向2035年碳达峰目标，研制了额定功率2.5MW的永磁直驱风电机组WT-"
+    "2500D及其SCADA监控系统，叶轮直径121m，"
+    "切入风速3m/s、额定风速10.8m/s。2020年6月至2022年11月在澄州、岭东2个风场安装38台样机，累计发电2.17亿kWh，"
+    "可利用率达到98.6%，比进口Vestas V90机型提高1.9个百分点；年等效满发小时数2,415h。\n"
+    "主要创新：（1）提出基于LSTM与Kalman滤波融合的超短期风功率预测方法，15min预测均方根误差RMSE降至7.3%；"
+    "（2）研制了12相分数槽集中绕组发电机，额定效率96.8%，质量比同功率电励磁机组轻22t；（3）开发了符合IEC "
+    "61400-25标准的通信模块和基于OPC UA的远程诊断平台，支持IPv6和北斗BDS授时，对时精度优于1μs。\n"
+    "经国家风电设备质量检验检测中心（报告号NWTC-2022-0871）检测，低电压穿越LVRT满足GB/T "
+    "19963.1-2021要求，噪声声功率级105.2dB(A)，谐波电流THD小于2.4%"
+    "。项目获发明专利7项、软件著作权9项，发表EI论文"
+    "14篇，形成企业标准Q/CL 0215-2022。新增产值4.3亿元，新增利税6,380万元，减排CO2约17.8万t。\n"
+    "样机在-30℃～+45℃环境温度和海拔2,000m以下连续运行8,760h，平均无故障时间MTBF达到4,380h，"
+    "齿轮箱油温不超过75℃；塔筒顶部振动加速度有效值小于0.12m/s²，满足IEC 61400-1 Ed.4 IIA类风区要求。\n");
+
 // One achievement of 2005 with every document, then made different by updates.
 void variant(const TestProgramFolder &f, const QString &id, const QStringList &updates)
 {
@@ -203,7 +219,8 @@ const Made layoutCases[] = {
     {"sqb-figures", "M1", "sqb"},    {"hsb-figures", "M1", "hsb"},     {"sqb-latin", "M2", "sqb"},
     {"hsb-latin", "M2", "hsb"},      {"sqb-9units", "U9", "sqb"},      {"hsb-9units", "U9", "hsb"},
     {"jdzs-10units", "U10", "jdzs"}, {"jdzs-17people", "P17", "jdzs"}, {"sqb-17people", "P17", "sqb"},
-    {"sqb-longname", "N12", "sqb"},
+    {"sqb-longname", "N12", "sqb"},  {"sqb-12units", "U12", "sqb"},    {"sqb-measures", "M3", "sqb"},
+    {"hsb-measures", "M3", "hsb"},
 };
 
 } // namespace
@@ -237,9 +254,16 @@ void TestRender::initTestCase()
     variant(folder, QStringLiteral("M2"),
             {summary.arg("sqb", "内容简介", SqlText::quoted(latin)),
              summary.arg("hsb", "函审成果内容简介", SqlText::quoted(latin))});
+    variant(folder, QStringLiteral("M3"),
+            {summary.arg("sqb", "内容简介", SqlText::quoted(measures.repeated(2))),
+             summary.arg("hsb", "函审成果内容简介", SqlText::quoted(measures.repeated(2)))});
     variant(folder, QStringLiteral("U9"),
             units("sqb_wcdw", "单位名称", 9) + units("hsb_wcdw", "单位名称", 9));
     variant(folder, QStringLiteral("U10"), units("jdzs_wcdw", "完成单位名称", 10));
+    variant(folder, QStringLiteral("U12"),
+            units("sqb_wcdw", "单位名称", 12) +
+                QStringList{QStringLiteral(
+                    "update sqb set 申请鉴定单位_单位名称='澄岭省风能装备工程技术研究中心' where ID=$ID")});
     variant(folder, QStringLiteral("P17"), researchers("jdzs_ren", 17) + researchers("sqb_ren", 17));
     variant(folder, QStringLiteral("N12"),
             {QStringLiteral("update sqb set 申请鉴定单位_单位名称='澄岭省农业科学院作物研究' where ID=$ID")});
@@ -335,6 +359,7 @@ void TestRender::formsKeepTheirPages_data()
     // lines stay in the first box and the form keeps its pages.
     const QStringList figureLines = TextSplitter::displayLines(figures);
     const QStringList latinLines = TextSplitter::displayLines(latin);
+    const QStringList measureLines = TextSplitter::displayLines(measures.repeated(2));
     const QStringList cover{QStringLiteral("科技成果鉴定申请表"), QStringLiteral("一九九四年制")};
     QTest::newRow("application, figures in the summary")
         << "sqb-figures" << 7 << figureLines << QStringList{} << QList<QStringList>{cover};
@@ -346,6 +371,10 @@ void TestRender::formsKeepTheirPages_data()
         << "sqb-latin" << 7 << latinLines << QStringList{} << QList<QStringList>{cover};
     QTest::newRow("review, Latin names in the summary")
         << "hsb-latin" << 3 << latinLines << QStringList{} << QList<QStringList>{};
+    QTest::newRow("application, measures in the summary")
+        << "sqb-measures" << 7 << measureLines << QStringList{} << QList<QStringList>{cover};
+    QTest::newRow("review, measures in the summary")
+        << "hsb-measures" << 3 << measureLines << QStringList{} << QList<QStringList>{};
     // The cover holds its foot lines whatever the number of units.
     QTest::newRow("application, nine units")
         << "sqb-9units" << 7 << QStringList{} << QStringList{QStringLiteral("澄岭省第9农业科学研究所")}
@@ -353,6 +382,10 @@ void TestRender::formsKeepTheirPages_data()
     QTest::newRow("review, nine units")
         << "hsb-9units" << 3 << QStringList{} << QStringList{QStringLiteral("澄岭省第9农业科学研究所")}
         << QList<QStringList>{{QStringLiteral("科技成果鉴定函审表"), QStringLiteral("一九九四年制")}};
+    // Twelve units and an applicant's name on two lines: the cover's last line stays on the cover.
+    QTest::newRow("application, twelve units and a long applicant")
+        << "sqb-12units" << 7 << QStringList{} << QStringList{QStringLiteral("澄岭省第12农业科学研究所")}
+        << QList<QStringList>{cover + QStringList{QStringLiteral("组织鉴定单位受理日期")}};
     QTest::newRow("certificate, ten units")
         << "jdzs-10units" << 10 << QStringList{} << QStringList{QStringLiteral("澄岭省第10农业科学研究所")}
         << QList<QStringList>{{QStringLiteral("科学技术成果鉴定证书"), QStringLiteral("一九九四年制")}};
