@@ -32,6 +32,9 @@ void Query::open()
     QByteArray bytes;
     std::vector<quint32> ends;
     std::vector<quint8> types;
+    bytes.reserve(m_lastBytes + m_lastBytes / 8);
+    ends.reserve(m_lastCells + m_lastCells / 8);
+    types.reserve(m_lastCells + m_lastCells / 8);
     int rows = 0;
     sqlite3_stmt *h = st.handle();
     while (st.step()) {
@@ -62,9 +65,16 @@ void Query::open()
         }
         ++rows;
     }
-    bytes.squeeze();
-    ends.shrink_to_fit();
-    types.shrink_to_fit();
+    // Given back only where much of the store stayed empty: a copy of the whole store costs more than
+    // the little it frees.
+    if (bytes.capacity() > bytes.size() + bytes.size() / 4 + 65536)
+        bytes.squeeze();
+    if (ends.capacity() > ends.size() + ends.size() / 4 + 16384) {
+        ends.shrink_to_fit();
+        types.shrink_to_fit();
+    }
+    m_lastBytes = bytes.size();
+    m_lastCells = ends.size();
     m_bytes = std::move(bytes);
     m_ends = std::move(ends);
     m_types = std::move(types);
