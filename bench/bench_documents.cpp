@@ -7,7 +7,9 @@
 //    template unchanged (the least any document costs); and as it ran while the year's list was read.
 // 2. The two registers of the working year, beside raw SQLite reading the same fields in one statement
 //    (the same connection flags, values read in their own types), with the peak memory each run adds,
-//    for lists of growing length, so that it shows whether memory grows with the year.
+//    for lists of growing length, so that it shows whether memory grows with the year. For a part of
+//    the year (LIMIT) SQLite materializes the list inside the raw statement instead of flattening it,
+//    which slows the raw side: the whole year's ratio is the fair one.
 //
 //   bench_documents [--achievements N] [--keep DIR]
 

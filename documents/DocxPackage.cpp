@@ -163,7 +163,9 @@ QByteArray DocxPackage::toBytes(const QDateTime &stamp) const
             zip_source_free(s);
             throw AppError(QStringLiteral("无法生成文档：") + QString::fromLocal8Bit(zip_strerror(zip)));
         }
-        zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 6);
+        // A part from a file is a table of any length (a register of a year): the fastest deflate, which
+        // still takes its repetitive XML to about a tenth, costs a third of the default level's time.
+        zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, part.file.isEmpty() ? 6 : 1);
         zip_file_set_mtime(zip, zip_uint64_t(index), mtime, 0);
     }
     if (zip_close(zip) != 0)

@@ -288,16 +288,18 @@ bool projectRegister(TJ_dm1 &dm, WordEngine &e, bool hosted)
                 planColumn = c;
         }
         const bool fromList = sourceColumn >= 0 && planColumn >= 0;
-        // The achievement's first application, as a locate finds it, with its certificate's date.
+        // The achievement's first application, as a locate finds it; its certificate's date is read
+        // only for the rows the register takes.
         Statement application(
             dm.ac1,
             QStringLiteral("select s.组织形式, s.主持鉴定编号, s.委托鉴定编号, s.成果名称, "
-                           "s.申请鉴定单位_单位名称, s.鉴定形式, s.经办人, %1, "
-                           "(select j.鉴定日期 from jdzs j where j.ID=s.ID order by j.rowid limit 1) "
+                           "s.申请鉴定单位_单位名称, s.鉴定形式, s.经办人, %1 "
                            "from sqb s%2 where s.ID=? order by s.rowid limit 1")
                 .arg(fromList ? QStringLiteral("null, null") : QStringLiteral("c.任务来源, c.项目计划编号"),
                      fromList ? QString() : QStringLiteral(" join common c on c.ID=s.ID")));
         Statement units(dm.ac1, QStringLiteral("select 单位名称 from sqb_wcdw where ID=? order by rowid"));
+        Statement certificateDate(
+            dm.ac1, QStringLiteral("select 鉴定日期 from jdzs where ID=? order by rowid limit 1"));
         QString lastId;
         e.document().appendRows([&](QStringList &cells) {
             while (list.step()) {
@@ -312,6 +314,8 @@ bool projectRegister(TJ_dm1 &dm, WordEngine &e, bool hosted)
                     sources.insert(source, taskSourceText(dm, source));
                 units.reset();
                 units.bind(1, lastId);
+                certificateDate.reset();
+                certificateDate.bind(1, lastId);
                 QStringList names;
                 while (units.step())
                     names << units.text(0);
@@ -323,7 +327,7 @@ bool projectRegister(TJ_dm1 &dm, WordEngine &e, bool hosted)
                     sources.value(source).value_or(QString()) + QLatin1Char(' ') + plan,
                     application.text(4),
                     appraisal ? forms.value(*appraisal) : QString(),
-                    DateText::storedToShown(application.text(9)),
+                    DateText::storedToShown(certificateDate.step() ? certificateDate.text(0) : QString()),
                     application.text(6),
                 };
                 return true;
