@@ -26,24 +26,43 @@ QString withSlash(const QString &folder)
 
 } // namespace
 
-TJ_dm1::TJ_dm1(const QString &programFolder, Prompts *prompts, const QString &applicationTitle, QObject *parent)
+TJ_dm1::TJ_dm1(const QString &programFolder, Prompts *prompts, const QString &applicationTitle,
+               QObject *parent)
+    : TJ_dm1(programFolder, prompts, applicationTitle, WithoutList{}, parent)
+{
+    if (!m_connectedAtStart)
+        return;
+    try {
+        OpenListQuery(BaseSql);
+    } catch (const AppError &e) {
+        m_prompts->error(e.message());
+    }
+}
+
+TJ_dm1::TJ_dm1(const QString &programFolder, Prompts *prompts, const QString &applicationTitle, WithoutList,
+               QObject *parent)
     : QObject(parent), ac1(new Connection(this)), at_common(new Table(ac1, QStringLiteral("Common"), this)),
-      at_sqb(new Table(ac1, QStringLiteral("sqb"), this)), at_sqb_ren(new Table(ac1, QStringLiteral("sqb_ren"), this)),
-      at_sqb_wcdw(new Table(ac1, QStringLiteral("sqb_wcdw"), this)), at_jdzs(new Table(ac1, QStringLiteral("jdzs"), this)),
+      at_sqb(new Table(ac1, QStringLiteral("sqb"), this)),
+      at_sqb_ren(new Table(ac1, QStringLiteral("sqb_ren"), this)),
+      at_sqb_wcdw(new Table(ac1, QStringLiteral("sqb_wcdw"), this)),
+      at_jdzs(new Table(ac1, QStringLiteral("jdzs"), this)),
       at_jdzs_ren(new Table(ac1, QStringLiteral("jdzs_ren"), this)),
       at_jdzs_wcdw(new Table(ac1, QStringLiteral("jdzs_wcdw"), this)),
       at_jdzs_jdwyhmd(new Table(ac1, QStringLiteral("jdzs_jdwyhmd"), this)),
-      at_hsb(new Table(ac1, QStringLiteral("hsb"), this)), at_hsb_wcdw(new Table(ac1, QStringLiteral("hsb_wcdw"), this)),
-      at_hsb_hszj(new Table(ac1, QStringLiteral("hsb_hszj"), this)), at_wts(new Table(ac1, QStringLiteral("wts"), this)),
-      attj(new Table(ac1, QStringLiteral("tongji"), this)), aq1(new Query(ac1, this)), aq2(new Query(ac1, this)),
-      acmd1(new Command(ac1, this)), ds_common(new DataSource(at_common, this)), ds_sqb(new DataSource(at_sqb, this)),
-      ds_sqb_ren(new DataSource(at_sqb_ren, this)), ds_sqb_wcdw(new DataSource(at_sqb_wcdw, this)),
-      ds_jdzs(new DataSource(at_jdzs, this)), ds_jdzs_ren(new DataSource(at_jdzs_ren, this)),
-      ds_jdzs_wcdw(new DataSource(at_jdzs_wcdw, this)), ds_jdzs_jdwyhmd(new DataSource(at_jdzs_jdwyhmd, this)),
-      ds_hsb(new DataSource(at_hsb, this)), ds_hsb_wcdw(new DataSource(at_hsb_wcdw, this)),
-      ds_hsb_hszj(new DataSource(at_hsb_hszj, this)), ds_wts(new DataSource(at_wts, this)),
-      dstj(new DataSource(attj, this)), ds_aq1(new DataSource(aq1, this)), m_programFolder(withSlash(programFolder)),
-      m_prompts(prompts), m_applicationTitle(applicationTitle)
+      at_hsb(new Table(ac1, QStringLiteral("hsb"), this)),
+      at_hsb_wcdw(new Table(ac1, QStringLiteral("hsb_wcdw"), this)),
+      at_hsb_hszj(new Table(ac1, QStringLiteral("hsb_hszj"), this)),
+      at_wts(new Table(ac1, QStringLiteral("wts"), this)),
+      attj(new Table(ac1, QStringLiteral("tongji"), this)), aq1(new Query(ac1, this)),
+      aq2(new Query(ac1, this)), acmd1(new Command(ac1, this)), ds_common(new DataSource(at_common, this)),
+      ds_sqb(new DataSource(at_sqb, this)), ds_sqb_ren(new DataSource(at_sqb_ren, this)),
+      ds_sqb_wcdw(new DataSource(at_sqb_wcdw, this)), ds_jdzs(new DataSource(at_jdzs, this)),
+      ds_jdzs_ren(new DataSource(at_jdzs_ren, this)), ds_jdzs_wcdw(new DataSource(at_jdzs_wcdw, this)),
+      ds_jdzs_jdwyhmd(new DataSource(at_jdzs_jdwyhmd, this)), ds_hsb(new DataSource(at_hsb, this)),
+      ds_hsb_wcdw(new DataSource(at_hsb_wcdw, this)), ds_hsb_hszj(new DataSource(at_hsb_hszj, this)),
+      ds_wts(new DataSource(at_wts, this)), dstj(new DataSource(attj, this)),
+      ds_aq1(new DataSource(aq1, this)), m_programFolder(withSlash(programFolder)), m_prompts(prompts),
+      m_applicationTitle(applicationTitle)
 {
     // Documents follow the achievement, row lists follow their document.
     for (Table *t : {at_sqb, at_jdzs, at_hsb, at_wts})
@@ -63,15 +82,10 @@ TJ_dm1::TJ_dm1(const QString &programFolder, Prompts *prompts, const QString &ap
     SearchSql = BaseSql;
     try {
         ConnectDatabase();
+        m_connectedAtStart = true;
     } catch (const AppError &e) {
         // The program still starts: the main window opens on an empty list, and every later database
         // operation reports the same reason again.
-        m_prompts->error(e.message());
-        return;
-    }
-    try {
-        OpenListQuery(BaseSql);
-    } catch (const AppError &e) {
         m_prompts->error(e.message());
     }
 }

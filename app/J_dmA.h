@@ -25,6 +25,13 @@ class TJ_dm1 : public QObject
     Q_OBJECT
 public:
     TJ_dm1(const QString &programFolder, Prompts *prompts, const QString &applicationTitle, QObject *parent = nullptr);
+    // Connected as above, but without opening the working year's list: for work on one achievement or
+    // one list of its own (cjt doc), which would otherwise read the whole year first.
+    struct WithoutList
+    {
+    };
+    TJ_dm1(const QString &programFolder, Prompts *prompts, const QString &applicationTitle, WithoutList,
+           QObject *parent = nullptr);
     ~TJ_dm1() override;
 
     const QString &programFolder() const { return m_programFolder; } // with a trailing '/'
@@ -113,4 +120,5 @@ private:
     QString m_programFolder;
     Prompts *m_prompts;
     QString m_applicationTitle;
+    bool m_connectedAtStart = false;
 };

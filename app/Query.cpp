@@ -4,7 +4,9 @@
 #include "Connection.h"
 #include "Statement.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <sqlite3.h>
 
@@ -29,9 +31,27 @@ void Query::open()
         names << st.columnName(i);
         kinds << fieldKindFromDeclType(st.columnDeclType(i));
     }
+    // The payloads are copied into the buffer through a pointer kept between resizes: an append per
+    // cell through QByteArray's own functions costs more than the copy itself.
     QByteArray bytes;
     std::vector<quint32> ends;
     std::vector<quint8> types;
+    bytes.resize(std::max<qsizetype>(m_lastBytes + m_lastBytes / 8, 4096));
+    ends.reserve(m_lastCells + m_lastCells / 8);
+    types.reserve(m_lastCells + m_lastCells / 8);
+    char *base = bytes.data();
+    qsizetype used = 0;
+    const auto put = [&](const void *payload, qsizetype size) {
+        if (used + size > bytes.size()) {
+            if (used + size > std::numeric_limits<quint32>::max())
+                throw AppError(QStringLiteral("查询结果过大，请缩小查询范围。"));
+            bytes.resize(std::max(used + size, bytes.size() * 2));
+            base = bytes.data();
+        }
+        if (size > 0)
+            std::memcpy(base + used, payload, size_t(size));
+        used += size;
+    };
     int rows = 0;
     sqlite3_stmt *h = st.handle();
     while (st.step()) {
@@ -42,29 +62,37 @@ void Query::open()
                 break;
             case SQLITE_INTEGER: {
                 const qint64 v = sqlite3_column_int64(h, c);
-                bytes.append(reinterpret_cast<const char *>(&v), sizeof v);
+                put(&v, sizeof v);
                 types.push_back(Integer);
                 break;
             }
             case SQLITE_FLOAT: {
                 const double v = sqlite3_column_double(h, c);
-                bytes.append(reinterpret_cast<const char *>(&v), sizeof v);
+                put(&v, sizeof v);
                 types.push_back(Real);
                 break;
             }
             default: {
-                const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(h, c));
-                bytes.append(p, sqlite3_column_bytes(h, c));
+                const auto *p = sqlite3_column_text(h, c);
+                put(p, sqlite3_column_bytes(h, c));
                 types.push_back(Text);
             }
             }
-            ends.push_back(quint32(bytes.size()));
+            ends.push_back(quint32(used));
         }
         ++rows;
     }
-    bytes.squeeze();
-    ends.shrink_to_fit();
-    types.shrink_to_fit();
+    bytes.resize(used);
+    // Given back only where much of the store stayed empty: a copy of the whole store costs more than
+    // the little it frees.
+    if (bytes.capacity() > bytes.size() + bytes.size() / 4 + 65536)
+        bytes.squeeze();
+    if (ends.capacity() > ends.size() + ends.size() / 4 + 16384) {
+        ends.shrink_to_fit();
+        types.shrink_to_fit();
+    }
+    m_lastBytes = bytes.size();
+    m_lastCells = ends.size();
     m_bytes = std::move(bytes);
     m_ends = std::move(ends);
     m_types = std::move(types);

@@ -62,4 +62,9 @@ private:
     QByteArray m_bytes;           // payloads of all cells, row by row
     std::vector<quint32> m_ends;  // end offset of each cell in m_bytes
     std::vector<quint8> m_types;  // CellType of each cell
+    // The store's size when this query was last read: a list read again (a search, a sort, a reload)
+    // is usually about as large, so the store is made that large at once instead of growing and being
+    // copied as it fills.
+    qsizetype m_lastBytes = 0;
+    size_t m_lastCells = 0;
 };

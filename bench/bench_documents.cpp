@@ -1,11 +1,17 @@
-// Benchmarks of the Word documents. Nothing is asserted.
+// Benchmarks of the Word documents on a demonstration file of 100,000 achievements over five years
+// (20,000 in the working year). Nothing is asserted.
 //
-// 1. A certificate with 8 units, 15 researchers and 15 committee members, made and saved, beside
-//    unpacking and repacking the same template unchanged (the least any document costs).
-// 2. The register of hosted appraisals over a working year of 4,000 achievements (about 2,000 rows),
-//    beside the list query itself and beside raw SQLite reading the same fields in one statement.
+// 1. cjt doc jdzs for one ID, as cjt runs it (the data module without the year's list, the one
+//    achievement, a certificate with 8 units, 15 researchers and 15 committee members, made and saved),
+//    beside raw SQLite reading the rows the certificate prints and beside unpacking and repacking the
+//    template unchanged (the least any document costs); and as it ran while the year's list was read.
+// 2. The two registers of the working year, beside raw SQLite reading the same fields in one statement
+//    (the same connection flags, values read in their own types), with the peak memory each run adds,
+//    for lists of growing length, so that it shows whether memory grows with the year. For a part of
+//    the year (LIMIT) SQLite materializes the list inside the raw statement instead of flattening it,
+//    which slows the raw side: the whole year's ratio is the fair one.
 //
-//   bench_documents
+//   bench_documents [--achievements N] [--keep DIR]
 
 #include "BenchSupport.h"
 #include "app/DatabaseFile.h"
@@ -19,9 +25,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QHash>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <memory>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -80,6 +90,31 @@ void certificateFixture(sqlite3 *db, const QString &year)
     }
 }
 
+// Steps every row of the SQL and reads each value in its own type, as the program's queries take them.
+void readAll(sqlite3 *db, const QString &sql, const QString &parameter)
+{
+    Statement st(db, sql);
+    st.bind(1, parameter);
+    sqlite3_stmt *h = st.handle();
+    qint64 touched = 0;
+    while (st.step())
+        for (int c = 0; c < sqlite3_column_count(h); ++c)
+            switch (sqlite3_column_type(h, c)) {
+            case SQLITE_INTEGER:
+                touched += sqlite3_column_int64(h, c);
+                break;
+            case SQLITE_FLOAT:
+                touched += qint64(sqlite3_column_double(h, c));
+                break;
+            case SQLITE_TEXT:
+                touched += sqlite3_column_bytes(h, c);
+                break;
+            default:
+                break;
+            }
+    bench::sink = touched;
+}
+
 double fileMs(const std::function<void()> &work)
 {
     return bench::timeMs(41, work);
@@ -97,70 +132,143 @@ void line(const char *what, double ours, const char *baselineName, double baseli
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    const bench::Options options = bench::options(app.arguments());
     // In memory where the system offers it, so that the figures measure the work and not the disk's
     // flushes (each saved document is synced, which on a busy disk takes longer than the work).
     QTemporaryDir temp(QDir(QStringLiteral("/dev/shm")).exists()
                            ? QStringLiteral("/dev/shm/bench_documents-XXXXXX")
                            : QString());
-    const QString folder = temp.path() + QLatin1Char('/');
+    const QString folder = (options.keep.isEmpty() ? temp.path() : options.keep) + QLatin1Char('/');
     const int year = QDate::currentDate().year();
     const QString dbPath = folder + DatabaseFile::livePath();
     QDir().mkpath(folder + QStringLiteral("data"));
-    DatabaseFile::create(dbPath, DatabaseFile::programPassword());
+    bench::ensureDemoFile(dbPath, options.achievements, year);
     QFile(folder + WordEngine::markerFileName()).open(QIODevice::WriteOnly);
+    const QString certified = QStringLiteral("BENCH0000000000000000000000000001");
     {
         sqlite3 *db = nullptr;
         sqlite3_open(QFile::encodeName(dbPath).constData(), &db);
-        certificateFixture(db, QString::number(year));
-        const DemoData::Summary s = DemoData::fill(db, {4000, year, year, 20261212});
+        Statement st(db, QStringLiteral("select count(*) from common where ID=?"));
+        st.bind(1, certified);
+        if (st.step() && st.int64(0) == 0)
+            certificateFixture(db, QString::number(year));
         sqlite3_close(db);
-        std::printf("demo year %d: %d achievements (%lld rows)\n", year, s.achievements,
-                    static_cast<long long>(s.rows));
     }
 
     QuietPrompts prompts(true); // messages to stderr, nothing asked
-    TJ_dm1 dm(folder, &prompts, QStringLiteral("成鉴通"));
     const QString out = folder + QStringLiteral("out.docx");
+    const QString title = QStringLiteral("成鉴通");
+    sqlite3 *raw = nullptr;
+    sqlite3_open_v2(QFile::encodeName(dbPath).constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                    nullptr);
 
-    // 1. The certificate.
-    dm.OpenListQuery(QStringLiteral("select * from common where ID='BENCH0000000000000000000000000001'"));
-    const double certificate = fileMs([&] { WordActions::produce(dm, QStringLiteral("jdzs"), out); });
+    // 2a. The registers' peak memory, each in a process forked before this one has read anything, so
+    // that no memory freed by earlier work can hide what a register takes.
+    QHash<QString, qint64> peaks;
+    {
+        const QString yearSql = TJ_dm1(folder, &prompts, title, TJ_dm1::WithoutList{}).YearListSql();
+        for (const bool hosted : {true, false})
+            for (const int limit : {2000, 10000, 0}) {
+                qint64 peak = -1;
+                int channel[2];
+                if (pipe(channel) == 0) {
+                    const pid_t child = fork();
+                    if (child == 0) {
+                        TJ_dm1 own(folder, &prompts, title, TJ_dm1::WithoutList{});
+                        const qint64 before = bench::procStatusKb("VmRSS:");
+                        bench::resetPeak();
+                        own.aq1->setSql(limit > 0 ? yearSql + QStringLiteral(" limit %1").arg(limit)
+                                                  : yearSql);
+                        WordActions::produce(
+                            own, hosted ? QStringLiteral("zcjdxmb") : QStringLiteral("wtjdxmb"), out);
+                        const qint64 grown = bench::procStatusKb("VmHWM:") - before;
+                        (void)!write(channel[1], &grown, sizeof grown);
+                        _exit(0);
+                    }
+                    close(channel[1]);
+                    if (read(channel[0], &peak, sizeof peak) != sizeof peak)
+                        peak = -1;
+                    close(channel[0]);
+                    waitpid(child, nullptr, 0);
+                }
+                peaks.insert(QStringLiteral("%1/%2").arg(hosted).arg(limit), peak);
+            }
+    }
+
+    // 1. cjt doc jdzs for one ID.
+    const auto oneCertificate = [&](bool withList) {
+        std::unique_ptr<TJ_dm1> dm =
+            withList ? std::make_unique<TJ_dm1>(folder, &prompts, title)
+                     : std::make_unique<TJ_dm1>(folder, &prompts, title, TJ_dm1::WithoutList{});
+        dm->OpenListQuery(QStringLiteral("select * from common where ID=") + SqlText::quoted(certified));
+        WordActions::produce(*dm, QStringLiteral("jdzs"), out);
+    };
+    const double certificate = fileMs([&] { oneCertificate(false); });
+    const double rawCertificate = fileMs([&] {
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(dbPath).constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        readAll(db, QStringLiteral("select * from common where ID=?"), certified);
+        for (const char *table : {"jdzs", "jdzs_wcdw", "jdzs_ren", "jdzs_jdwyhmd"})
+            readAll(
+                db,
+                QStringLiteral("select * from %1 where ID=? order by rowid").arg(QString::fromLatin1(table)),
+                certified);
+        sqlite3_close(db);
+    });
     const QString dotx = TemplateStore::unpack(folder, QStringLiteral("jdzs"));
     const double repack = fileMs([&] { DocxPackage::fromFile(dotx).writeFile(out); });
-    line("certificate, 8 units, 15 + 15 people", certificate, "template unpacked+repacked", repack);
+    const double certificateWithList = bench::timeMs(5, [&] { oneCertificate(true); });
+    line("cjt doc jdzs, one ID", certificate, "raw SQLite reading its rows", rawCertificate);
+    line("  the same", certificate, "template unpacked+repacked", repack);
+    line("  as before, reading the year's list first", certificateWithList, "now", certificate);
 
-    // 2. The register of hosted appraisals over the working year.
-    const double listQuery = bench::timeMs(5, [&] { dm.OpenListQuery(dm.YearListSql()); });
-    int rows = 0;
-    const double hosted = bench::timeMs(3, [&] {
-        dm.OpenListQuery(dm.YearListSql());
-        WordActions::produce(dm, QStringLiteral("zcjdxmb"), out);
-    });
+    // 2. The registers of the working year, as cjt doc makes them: the list's SQL given, not read.
+    TJ_dm1 dm(folder, &prompts, title, TJ_dm1::WithoutList{});
+    const QString yearSql = dm.YearListSql();
+    int yearCount = 0;
     {
-        const DocxPackage p = DocxPackage::fromFile(out);
-        rows = int(p.part(QStringLiteral("word/document.xml")).count("<w:tr>")) - 1;
+        Statement st(raw, QStringLiteral("select count(*) from (") + yearSql + QLatin1Char(')'));
+        if (st.step())
+            yearCount = int(st.int64(0));
     }
-    sqlite3 *raw = nullptr;
-    sqlite3_open_v2(QFile::encodeName(dbPath).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
-    const double rawRead = bench::timeMs(3, [&] {
-        Statement st(
-            raw,
-            QStringLiteral(
-                "select sqb.主持鉴定编号, sqb.成果名称, (select group_concat(单位名称, '、') from sqb_wcdw "
-                "where sqb_wcdw.ID=c.ID), (select 内容 from codeb where 代码表编号='02' and "
-                "编码=c.任务来源), "
-                "c.项目计划编号, sqb.申请鉴定单位_单位名称, sqb.鉴定形式, (select 鉴定日期 from jdzs where "
-                "jdzs.ID=c.ID), sqb.经办人 from common c join sqb on sqb.ID=c.ID where c.年度=? and "
-                "c.是否删除<>true and sqb.组织形式='1'"));
-        st.bind(1, QString::number(year));
+    const auto registerRun = [&](bool hosted, int limit) {
+        dm.aq1->setSql(limit > 0 ? yearSql + QStringLiteral(" limit %1").arg(limit) : yearSql);
+        WordActions::produce(dm, hosted ? QStringLiteral("zcjdxmb") : QStringLiteral("wtjdxmb"), out);
+    };
+    const auto rawRegister = [&](bool hosted, int limit) {
+        // The same fields, in one statement over the same rows of the list.
+        Statement st(raw,
+                     QStringLiteral("select s.组织形式, s.主持鉴定编号, s.委托鉴定编号, s.成果名称, "
+                                    "s.申请鉴定单位_单位名称, s.鉴定形式, s.经办人, c.任务来源, "
+                                    "c.项目计划编号, (select j.鉴定日期 from jdzs j where j.ID=s.ID order "
+                                    "by j.rowid limit 1), (select group_concat(单位名称, '、') from "
+                                    "sqb_wcdw w where w.ID=c.ID), (select 内容 from codeb where "
+                                    "代码表编号='02' and 编码=c.任务来源) from (") +
+                         (limit > 0 ? yearSql + QStringLiteral(" limit %1").arg(limit) : yearSql) +
+                         QStringLiteral(") c join sqb s on s.ID=c.ID where s.组织形式=?"));
+        st.bind(1, QString::number(hosted ? 1 : 2));
         qint64 n = 0;
         while (st.step())
-            n += st.text(1).size();
+            for (int i = 0; i < 12; ++i)
+                n += sqlite3_column_bytes(st.handle(), i) + (sqlite3_column_text(st.handle(), i) != nullptr);
         bench::sink = n;
-    });
+    };
+    for (const bool hosted : {true, false}) {
+        for (const int limit : {2000, 10000, 0}) {
+            const qint64 peak = peaks.value(QStringLiteral("%1/%2").arg(hosted).arg(limit), -1);
+            const double ours = bench::timeMs(3, [&] { registerRun(hosted, limit); });
+            const double rawMs = bench::timeMs(3, [&] { rawRegister(hosted, limit); });
+            const int rows =
+                int(DocxPackage::fromFile(out).part(QStringLiteral("word/document.xml")).count("<w:tr>")) - 1;
+            char what[120];
+            std::snprintf(what, sizeof what, "%s register, list of %d: %d rows",
+                          hosted ? "hosted" : "entrusted", limit > 0 ? limit : yearCount, rows);
+            line(what, ours, "raw SQLite reading", rawMs);
+            std::printf("%-46s %10lld KiB beyond the resident set at its start\n",
+                        "  peak memory, in a process of its own", static_cast<long long>(peak));
+        }
+    }
     sqlite3_close(raw);
-    std::printf("hosted register: %d rows from a list of %d\n", rows, dm.aq1->recordCount());
-    line("hosted register beyond the list query", hosted - listQuery, "raw SQLite reading", rawRead);
-    line("the list query itself", listQuery, "", 0);
     return 0;
 }

@@ -21,7 +21,6 @@
 #include <functional>
 #include <sqlite3.h>
 
-
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -42,34 +41,57 @@ int main(int argc, char *argv[])
     const qint64 rssHolding = bench::procStatusKb("VmRSS:");
     const int listRows = dm->aq1->recordCount();
     std::printf("working year %d: %d achievements in the list\n", year, listRows);
-    std::printf("%-46s %10.1f MiB peak, %.1f MiB held (limit 80 MiB)\n", "memory for the open list above the process",
-                double(peak - rssBefore) / 1024.0, double(rssHolding - rssBefore) / 1024.0);
+    std::printf("%-46s %10.1f MiB peak, %.1f MiB held (limit 80 MiB)\n",
+                "memory for the open list above the process", double(peak - rssBefore) / 1024.0,
+                double(rssHolding - rssBefore) / 1024.0);
 
+    // The raw side opens the file as the program opens its own: read-write and without SQLite's
+    // mutexes (one thread uses each connection), so neither side pays for a lock per call.
     sqlite3 *raw = nullptr;
-    sqlite3_open_v2(QFile::encodeName(dbPath).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(QFile::encodeName(dbPath).constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                    nullptr);
 
-    // 1. Open the list query and read every field of every row as text.
+    // 1. Open the year's list as the list windows do: every row stepped and every value kept in the list's
+    // store, then the texts of the first screenful (25 rows) read as the grid paints them. The raw side
+    // steps the same rows and reads every value in its own type (text as its bytes, numbers as numbers:
+    // SQLite does not format the amounts), and makes the same screenful of texts.
     const QString listSql = dm->BaseSql;
     const double oursList = bench::timeMs(5, [&] {
         dm->OpenListQuery(listSql);
-        Query &q = *dm->aq1;
+        const Query &q = *dm->aq1;
         qint64 chars = 0;
-        for (q.first(); !q.eof(); q.next())
+        for (int row = 0; row < std::min(25, q.recordCount()); ++row)
             for (int f = 0; f < q.fieldCount(); ++f)
-                chars += q.text(f).size();
+                chars += q.textAt(row, f).size();
         bench::sink = chars;
     });
     const double rawList = bench::timeMs(5, [&] {
         Statement st(raw, listSql);
-        qint64 chars = 0;
-        while (st.step())
+        sqlite3_stmt *h = st.handle();
+        qint64 touched = 0, rows = 0;
+        while (st.step()) {
+            const bool shown = rows++ < 25;
             for (int f = 0; f < st.columnCount(); ++f) {
-                const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st.handle(), f));
-                chars += QString::fromUtf8(p, sqlite3_column_bytes(st.handle(), f)).size();
+                switch (sqlite3_column_type(h, f)) {
+                case SQLITE_INTEGER:
+                    touched += sqlite3_column_int64(h, f);
+                    break;
+                case SQLITE_FLOAT:
+                    touched += qint64(sqlite3_column_double(h, f));
+                    break;
+                case SQLITE_TEXT:
+                    touched += sqlite3_column_bytes(h, f);
+                    break;
+                default:
+                    break;
+                }
+                if (shown)
+                    touched += st.text(f).size();
             }
-        bench::sink = chars;
+        }
+        bench::sink = touched;
     });
-    bench::row("open the year's list and read every row", oursList, rawList, "ms");
+    bench::row("open the year's list, show the first 25 rows", oursList, rawList, "ms");
 
     // 2. Locate one achievement by ID in the master table and read its row.
     QStringList ids;
@@ -82,34 +104,41 @@ int main(int argc, char *argv[])
     QRandomGenerator pick(7);
     for (int i = 0; i < 2000; ++i)
         probes << ids.at(int(pick.bounded(qint64(ids.size())))).toLower();
-    const double oursLocate = bench::timeMs(3, [&] {
-        qint64 chars = 0;
-        Table &t = *dm->at_common;
-        for (const QString &id : probes) {
-            t.locate(QStringLiteral("ID"), id);
-            for (int f = 0; f < t.fieldCount(); ++f)
-                chars += t.text(f).size();
-        }
-        bench::sink = chars;
-    }) * 1000.0 / probes.size();
-    const double rawLocate = bench::timeMs(3, [&] {
-        qint64 chars = 0;
-        Statement st(raw, QStringLiteral("select * from Common where ID=? collate nocase"));
-        for (const QString &id : probes) {
-            st.bind(1, id);
-            if (st.step())
-                for (int f = 0; f < st.columnCount(); ++f)
-                    chars += st.text(f).size();
-            st.reset();
-        }
-        bench::sink = chars;
-    }) * 1000.0 / probes.size();
+    const double oursLocate = bench::timeMs(3,
+                                            [&] {
+                                                qint64 chars = 0;
+                                                Table &t = *dm->at_common;
+                                                for (const QString &id : probes) {
+                                                    t.locate(QStringLiteral("ID"), id);
+                                                    for (int f = 0; f < t.fieldCount(); ++f)
+                                                        chars += t.text(f).size();
+                                                }
+                                                bench::sink = chars;
+                                            }) *
+                              1000.0 / probes.size();
+    const double rawLocate =
+        bench::timeMs(3,
+                      [&] {
+                          qint64 chars = 0;
+                          Statement st(raw, QStringLiteral("select * from Common where ID=? collate nocase"));
+                          for (const QString &id : probes) {
+                              st.bind(1, id);
+                              if (st.step())
+                                  for (int f = 0; f < st.columnCount(); ++f)
+                                      chars += st.text(f).size();
+                              st.reset();
+                          }
+                          bench::sink = chars;
+                      }) *
+        1000.0 / probes.size();
     bench::row("locate one ID in at_common and read its row", oursLocate, rawLocate, "us");
 
     // 3. The next running number of the working year.
-    const double oursNumber = bench::timeMs(9, [&] { bench::sink = dm->NextNumberInYear(QStringLiteral("common"), QStringLiteral("流水号")); });
+    const double oursNumber = bench::timeMs(
+        9, [&] { bench::sink = dm->NextNumberInYear(QStringLiteral("common"), QStringLiteral("流水号")); });
     const double rawNumber = bench::timeMs(9, [&] {
-        Statement st(raw, QStringLiteral("select 流水号 from common where 年度='%1' order by 流水号").arg(year));
+        Statement st(raw,
+                     QStringLiteral("select 流水号 from common where 年度='%1' order by 流水号").arg(year));
         qint64 last = 0;
         while (st.step()) {
             if (st.isNull(0))

@@ -63,7 +63,7 @@ DocxPackage DocxPackage::fromBytes(const QByteArray &bytes)
             zip_fclose(file);
         if (read != zip_int64_t(st.size))
             throw AppError(QStringLiteral("不是有效的Word文档：部分“%1”已损坏。").arg(name));
-        package.m_parts.append({name, data});
+        package.m_parts.append({name, data, {}});
     }
     return package;
 }
@@ -83,15 +83,15 @@ DocxPackage DocxPackage::fromFile(const QString &path)
 QStringList DocxPackage::partNames() const
 {
     QStringList names;
-    for (const auto &p : m_parts)
-        names << p.first;
+    for (const Part &p : m_parts)
+        names << p.name;
     return names;
 }
 
 int DocxPackage::indexOf(const QString &name) const
 {
     for (int i = 0; i < m_parts.size(); ++i)
-        if (m_parts.at(i).first == name)
+        if (m_parts.at(i).name == name)
             return i;
     return -1;
 }
@@ -99,16 +99,31 @@ int DocxPackage::indexOf(const QString &name) const
 QByteArray DocxPackage::part(const QString &name) const
 {
     const int i = indexOf(name);
-    return i < 0 ? QByteArray() : m_parts.at(i).second;
+    if (i < 0)
+        return {};
+    const Part &p = m_parts.at(i);
+    if (p.file.isEmpty())
+        return p.bytes;
+    QFile f(p.file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 void DocxPackage::setPart(const QString &name, const QByteArray &bytes)
 {
     const int i = indexOf(name);
     if (i < 0)
-        m_parts.append({name, bytes});
+        m_parts.append({name, bytes, {}});
     else
-        m_parts[i].second = bytes;
+        m_parts[i] = {name, bytes, {}};
+}
+
+void DocxPackage::setPartFromFile(const QString &name, const QString &path)
+{
+    const int i = indexOf(name);
+    if (i < 0)
+        m_parts.append({name, {}, path});
+    else
+        m_parts[i] = {name, {}, path};
 }
 
 QByteArray DocxPackage::toBytes(const QDateTime &stamp) const
@@ -134,9 +149,13 @@ QByteArray DocxPackage::toBytes(const QDateTime &stamp) const
             order << i;
     const time_t mtime = time_t(stamp.toSecsSinceEpoch());
     for (int i : order) {
-        const QByteArray name = m_parts.at(i).first.toUtf8();
-        const QByteArray &data = m_parts.at(i).second; // stays alive until zip_close
-        zip_source_t *s = zip_source_buffer(zip, data.constData(), zip_uint64_t(data.size()), 0);
+        const Part &part = m_parts.at(i);
+        const QByteArray name = part.name.toUtf8();
+        const QByteArray &data = part.bytes; // stays alive until zip_close
+        // A file part is read, deflated and written in pieces by zip_close.
+        zip_source_t *s = part.file.isEmpty()
+                              ? zip_source_buffer(zip, data.constData(), zip_uint64_t(data.size()), 0)
+                              : zip_source_file(zip, QFile::encodeName(part.file).constData(), 0, -1);
         if (!s)
             throw AppError(QStringLiteral("无法生成文档：") + QString::fromLocal8Bit(zip_strerror(zip)));
         const zip_int64_t index = zip_file_add(zip, name.constData(), s, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
@@ -144,7 +163,9 @@ QByteArray DocxPackage::toBytes(const QDateTime &stamp) const
             zip_source_free(s);
             throw AppError(QStringLiteral("无法生成文档：") + QString::fromLocal8Bit(zip_strerror(zip)));
         }
-        zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 6);
+        // A part from a file is a table of any length (a register of a year): the fastest deflate, which
+        // still takes its repetitive XML to about a tenth, costs a third of the default level's time.
+        zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, part.file.isEmpty() ? 6 : 1);
         zip_file_set_mtime(zip, zip_uint64_t(index), mtime, 0);
     }
     if (zip_close(zip) != 0)

@@ -19,6 +19,9 @@ public:
     bool contains(const QString &name) const { return indexOf(name) >= 0; }
     QByteArray part(const QString &name) const; // empty when missing
     void setPart(const QString &name, const QByteArray &bytes);
+    // A part whose bytes are those of a file, read when the package is written: a part of any size
+    // (a register's rows) costs no memory. The file must stay until then.
+    void setPartFromFile(const QString &name, const QString &path);
 
     // The zip bytes, "[Content_Types].xml" first, every part deflated and dated `stamp`.
     QByteArray toBytes(const QDateTime &stamp = QDateTime::currentDateTime()) const;
@@ -28,5 +31,11 @@ public:
 private:
     int indexOf(const QString &name) const;
 
-    QList<QPair<QString, QByteArray>> m_parts;
+    struct Part
+    {
+        QString name;
+        QByteArray bytes;
+        QString file; // when not empty, the bytes are this file's
+    };
+    QList<Part> m_parts;
 };

@@ -66,15 +66,8 @@ public:
         x.writeStartElement(QStringLiteral("w:pPr"));
         if (p.styled)
             val(QStringLiteral("w:pStyle"), listCellStyle);
-        if (p.frameTop >= 0) {
-            x.writeEmptyElement(QStringLiteral("w:framePr"));
-            x.writeAttribute(QStringLiteral("w:w"), num(p.frameWidth));
-            x.writeAttribute(QStringLiteral("w:wrap"), QStringLiteral("around"));
-            x.writeAttribute(QStringLiteral("w:vAnchor"), QStringLiteral("margin"));
-            x.writeAttribute(QStringLiteral("w:hAnchor"), QStringLiteral("margin"));
-            x.writeAttribute(QStringLiteral("w:xAlign"), QStringLiteral("center"));
-            x.writeAttribute(QStringLiteral("w:y"), num(p.frameTop));
-        }
+        if (p.keepNext)
+            x.writeEmptyElement(QStringLiteral("w:keepNext"));
         // Spacing only where it differs from the defaults (none before or after, single lines).
         if (p.spaceBefore || p.spaceAfter || p.lineExact || p.lineAuto || pageBreak) {
             x.writeEmptyElement(QStringLiteral("w:spacing"));
@@ -88,9 +81,11 @@ public:
                 x.writeAttribute(QStringLiteral("w:lineRule"), QStringLiteral("auto"));
             }
         }
-        if (p.indentLeft || p.indentFirstLine) {
+        if (p.indentLeft || p.indentFirstLine || p.indentRight) {
             x.writeEmptyElement(QStringLiteral("w:ind"));
             x.writeAttribute(QStringLiteral("w:left"), num(p.indentLeft));
+            if (p.indentRight)
+                x.writeAttribute(QStringLiteral("w:right"), num(p.indentRight));
             if (p.indentFirstLine > 0)
                 x.writeAttribute(QStringLiteral("w:firstLine"), num(p.indentFirstLine));
             else if (p.indentFirstLine < 0)
@@ -189,9 +184,12 @@ public:
         x.writeEmptyElement(QStringLiteral("w:tblLayout"));
         x.writeAttribute(QStringLiteral("w:type"), QStringLiteral("fixed"));
         x.writeStartElement(QStringLiteral("w:tblCellMar"));
-        for (const char *side : {"left", "right"}) {
+        for (const char *side : {"top", "left", "bottom", "right"}) {
+            const bool vertical = side[0] == 't' || side[0] == 'b';
+            if (vertical && !t.cellPadding)
+                continue;
             x.writeEmptyElement(QStringLiteral("w:") + QString::fromLatin1(side));
-            x.writeAttribute(QStringLiteral("w:w"), num(t.cellMargin));
+            x.writeAttribute(QStringLiteral("w:w"), num(vertical ? t.cellPadding : t.cellMargin));
             x.writeAttribute(QStringLiteral("w:type"), QStringLiteral("dxa"));
         }
         x.writeEndElement();
@@ -258,6 +256,11 @@ public:
     void sectionProperties(const Section &s)
     {
         x.writeStartElement(QStringLiteral("w:sectPr"));
+        if (!s.firstPageFoot.isEmpty()) {
+            x.writeEmptyElement(QStringLiteral("w:footerReference"));
+            x.writeAttribute(QStringLiteral("w:type"), QStringLiteral("first"));
+            x.writeAttribute(QStringLiteral("r:id"), footRelationship(++m_feet));
+        }
         x.writeEmptyElement(QStringLiteral("w:pgSz"));
         x.writeAttribute(QStringLiteral("w:w"), num(s.pageWidth));
         x.writeAttribute(QStringLiteral("w:h"), num(s.pageHeight));
@@ -271,13 +274,20 @@ public:
         x.writeAttribute(QStringLiteral("w:header"), num(std::min(851, s.top / 2)));
         x.writeAttribute(QStringLiteral("w:footer"), num(std::min(992, s.bottom / 2)));
         x.writeAttribute(QStringLiteral("w:gutter"), QStringLiteral("0"));
+        if (!s.firstPageFoot.isEmpty())
+            x.writeEmptyElement(QStringLiteral("w:titlePg"));
         x.writeEndElement();
     }
+
+    // The relationship and the part of the n-th section foot, counted from 1 in section order.
+    static QString footRelationship(int n) { return QStringLiteral("rIdFoot%1").arg(n); }
+    static QString footPart(int n) { return QStringLiteral("footer%1.xml").arg(n); }
 
 private:
     QXmlStreamWriter &x;
     int m_defaultSize;
     int m_nextBookmark = 0;
+    int m_feet = 0;
 };
 
 QByteArray xmlPart(const std::function<void(QXmlStreamWriter &)> &body)
@@ -290,9 +300,9 @@ QByteArray xmlPart(const std::function<void(QXmlStreamWriter &)> &body)
     return out;
 }
 
-QByteArray contentTypes()
+QByteArray contentTypes(int feet)
 {
-    return xmlPart([](QXmlStreamWriter &x) {
+    return xmlPart([feet](QXmlStreamWriter &x) {
         x.writeStartElement(QStringLiteral("Types"));
         x.writeDefaultNamespace(
             QStringLiteral("http://schemas.openxmlformats.org/package/2006/content-types"));
@@ -317,11 +327,32 @@ QByteArray contentTypes()
              "application/vnd.openxmlformats-officedocument.wordprocessingml.fontTable+xml");
         over("/docProps/core.xml", "application/vnd.openxmlformats-package.core-properties+xml");
         over("/docProps/app.xml", "application/vnd.openxmlformats-officedocument.extended-properties+xml");
+        for (int n = 1; n <= feet; ++n) {
+            x.writeEmptyElement(QStringLiteral("Override"));
+            x.writeAttribute(QStringLiteral("PartName"), QStringLiteral("/word/") + BodyWriter::footPart(n));
+            x.writeAttribute(QStringLiteral("ContentType"),
+                             QStringLiteral("application/vnd.openxmlformats-officedocument."
+                                            "wordprocessingml.footer+xml"));
+        }
         x.writeEndElement();
     });
 }
 
-QByteArray relationships(const QList<std::pair<const char *, const char *>> &targets)
+// A section's foot: its paragraphs as a footer part.
+QByteArray footXml(const QList<Para> &paras, int defaultSize)
+{
+    return xmlPart([&](QXmlStreamWriter &x) {
+        x.writeStartElement(QStringLiteral("w:ftr"));
+        x.writeNamespace(wNs, QStringLiteral("w"));
+        x.writeNamespace(rNs, QStringLiteral("r"));
+        BodyWriter b(x, defaultSize);
+        for (const Para &p : paras)
+            b.paragraph(p, 0, std::nullopt, false);
+        x.writeEndElement();
+    });
+}
+
+QByteArray relationships(const QList<std::pair<const char *, const char *>> &targets, int feet = 0)
 {
     return xmlPart([&](QXmlStreamWriter &x) {
         x.writeStartElement(QStringLiteral("Relationships"));
@@ -333,6 +364,14 @@ QByteArray relationships(const QList<std::pair<const char *, const char *>> &tar
             x.writeAttribute(QStringLiteral("Id"), QStringLiteral("rId%1").arg(id++));
             x.writeAttribute(QStringLiteral("Type"), QString::fromLatin1(type));
             x.writeAttribute(QStringLiteral("Target"), QString::fromLatin1(target));
+        }
+        for (int n = 1; n <= feet; ++n) {
+            x.writeEmptyElement(QStringLiteral("Relationship"));
+            x.writeAttribute(QStringLiteral("Id"), BodyWriter::footRelationship(n));
+            x.writeAttribute(QStringLiteral("Type"),
+                             QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/"
+                                            "relationships/footer"));
+            x.writeAttribute(QStringLiteral("Target"), BodyWriter::footPart(n));
         }
         x.writeEndElement();
     });
@@ -493,17 +532,17 @@ QByteArray appProperties()
 
 Section Section::a4Portrait(int top, int right, int bottom, int left)
 {
-    return {11906, 16838, false, top, right, bottom, left};
+    return {11906, 16838, false, top, right, bottom, left, {}};
 }
 
 Section Section::a4Landscape(int top, int right, int bottom, int left)
 {
-    return {16838, 11906, true, top, right, bottom, left};
+    return {16838, 11906, true, top, right, bottom, left, {}};
 }
 
 Section Section::a3Landscape(int top, int right, int bottom, int left)
 {
-    return {23811, 16838, true, top, right, bottom, left};
+    return {23811, 16838, true, top, right, bottom, left, {}};
 }
 
 void TemplateDocument::add(const Para &para)
@@ -529,7 +568,7 @@ void TemplateDocument::endSection(const Section &section)
     // The section's properties go into its last paragraph; a table or a frame cannot carry them, so a
     // paragraph of almost no height does.
     const Para *last = m_blocks.isEmpty() ? nullptr : std::get_if<Para>(&m_blocks.last().content);
-    if (!last || last->frameTop >= 0 || m_blocks.last().sectionEnd)
+    if (!last || m_blocks.last().sectionEnd)
         add(Para().exactLine(20).sz(2));
     m_blocks.last().sectionEnd = section;
 }
@@ -584,8 +623,13 @@ QByteArray TemplateDocument::toDotx(const QString &title) const
 {
     const char *officeDocument =
         "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
+    // The feet of the sections, in section order, as BodyWriter numbers their references.
+    QList<QList<Para>> feet;
+    for (const Block &b : m_blocks)
+        if (b.sectionEnd && !b.sectionEnd->firstPageFoot.isEmpty())
+            feet << b.sectionEnd->firstPageFoot;
     DocxPackage package;
-    package.setPart(QStringLiteral("[Content_Types].xml"), contentTypes());
+    package.setPart(QStringLiteral("[Content_Types].xml"), contentTypes(int(feet.size())));
     package.setPart(
         QStringLiteral("_rels/.rels"),
         relationships(
@@ -601,7 +645,11 @@ QByteArray TemplateDocument::toDotx(const QString &title) const
             {{"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles", "styles.xml"},
              {"http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings", "settings.xml"},
              {"http://schemas.openxmlformats.org/officeDocument/2006/relationships/fontTable",
-              "fontTable.xml"}}));
+              "fontTable.xml"}},
+            int(feet.size())));
+    for (int n = 1; n <= feet.size(); ++n)
+        package.setPart(QStringLiteral("word/") + BodyWriter::footPart(n),
+                        footXml(feet.at(n - 1), m_defaultSize));
     package.setPart(QStringLiteral("word/styles.xml"), styles(m_defaultSize));
     package.setPart(QStringLiteral("word/settings.xml"), settings());
     package.setPart(QStringLiteral("word/fontTable.xml"), fontTable());

@@ -93,6 +93,11 @@ public:
         indentFirstLine = firstLine;
         return *this;
     }
+    Para &rightIndent(int right)
+    {
+        indentRight = right;
+        return *this;
+    }
     Para &hanging(int left, int hang)
     {
         indentLeft = left;
@@ -122,12 +127,12 @@ public:
         styled = true;
         return *this;
     }
-    // Places the paragraph in a frame `top` twips below the top margin, across `width` twips centred
-    // between the margins: the foot lines of a cover stay where they are however long its values are.
-    Para &framed(int top, int width)
+    // Keeps the paragraph on the page of the next one. In a table row the row keeps with what follows
+    // it; rows added below such a row take the property over (WordDocument::insertRowsBelow), so a
+    // list's last row, however long the list, stays with the note below the table.
+    Para &keepWithNext(bool keep = true)
     {
-        frameTop = top;
-        frameWidth = width;
+        keepNext = keep;
         return *this;
     }
 
@@ -137,13 +142,13 @@ public:
     bool isBold = false;
     int indentLeft = 0;
     int indentFirstLine = 0; // negative: hanging
+    int indentRight = 0;
     int spaceBefore = 0;
     int spaceAfter = 0;
     int lineExact = 0;   // exact line height in twips; 0: single
     int lineAuto = 0;    // line spacing in 240ths; 0: single
     bool styled = false; // formatted by the style ListCell
-    int frameTop = -1;   // -1: not framed
-    int frameWidth = 0;
+    bool keepNext = false;
 };
 
 enum class VMerge { None, Restart, Continue };
@@ -214,6 +219,7 @@ struct Table
     Align align = Align::Center;
     bool borders = true;
     int cellMargin = 85; // left and right, twips
+    int cellPadding = 0; // top and bottom, twips: room around text that wraps in a cell
     int fontSize = 0;    // for the paragraphs of its cells that set none
 };
 
@@ -223,6 +229,9 @@ struct Section
     int pageHeight = 16838;
     bool landscape = false;
     int top = 1440, right = 1800, bottom = 1440, left = 1800;
+    // Lines at the foot of the section's first page, below the text whatever its length (a cover's
+    // "国家科学技术委员会 / 一九九四年制"); the other pages have no foot.
+    QList<Para> firstPageFoot;
 
     int textWidth() const { return pageWidth - left - right; }
     int textHeight() const { return pageHeight - top - bottom; }

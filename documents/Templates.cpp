@@ -60,13 +60,13 @@ TemplateDocument reviewTemplate()
     doc.add(coverLine(indent, valueAt, QStringLiteral("完 成 单 位："), QStringLiteral("完成单位_fu")));
     doc.add(coverLine(indent, valueAt, QStringLiteral("组织鉴定单位："), QStringLiteral("组织鉴定单位_fu")));
     doc.add(coverLine(indent, valueAt, QStringLiteral("送 审 日 期："), QStringLiteral("送审日期")));
-    // The foot lines, indented by two tabs, at the bottom of the page whatever stands above them.
-    const int foot = page.textHeight() - 1500;
-    doc.add((Para().sz(size::sanhao).indent(1700) << tab() << tab() << "国 家 科 学 技 术 委 员 会")
-                .framed(foot, W));
-    doc.add((Para().sz(size::sanhao).indent(1700).space(120) << tab() << tab() << "     一 九 九 四 年 制")
-                .framed(foot, W));
-    doc.endSection(page);
+    // The cover is a section of its own; the foot lines, indented by two tabs, are at the bottom of its
+    // first page, below the cover's lines however many completing units they list.
+    Section cover = page;
+    cover.firstPageFoot = {
+        Para().sz(size::sanhao).indent(1700) << tab() << tab() << "国 家 科 学 技 术 委 员 会",
+        (Para().sz(size::sanhao).indent(1700).space(120, 600) << tab() << tab() << "     一 九 九 四 年 制")};
+    doc.endSection(cover);
 
     // The expert and the achievement.
     Table form;
@@ -121,9 +121,10 @@ TemplateDocument reviewTemplate()
               << box(W, QStringLiteral("技术资料目录_fu"), 2800)
               << heading(W, QStringLiteral("函      审      意      见"))
               << box(W, QStringLiteral("函审意见"), 3300);
-    Cell signature = cell(W, {Para("函审专家签字：").indent(4200).sz(size::xiaosi),
-                              Para("年        月        日").right().sz(size::xiaosi).space(360)})
-                         .openAbove();
+    Cell signature =
+        cell(W, {Para("函审专家签字：").indent(4200).sz(size::xiaosi),
+                 Para("年        月        日").right().rightIndent(240).sz(size::xiaosi).space(360, 120)})
+            .openAbove();
     signature.valign = VAlign::Bottom;
     more.rows << Row{{signature}, 1100};
     doc.add(more);

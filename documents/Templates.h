@@ -35,10 +35,11 @@ wml::TemplateDocument certificateTemplate();
 wml::TemplateDocument reviewTemplate();
 wml::TemplateDocument entrustmentTemplate();
 wml::TemplateDocument registerTemplate(bool hosted);
-// A child list: a heading row and one empty data row whose first cell holds the bookmark.
+// A child list: a heading row and one empty data row whose first cell holds the bookmark. A list kept
+// with its note keeps its last row, however many rows it grows to, on the page of the note below it.
 wml::Table childList(const QList<int> &headingWidths, const QList<QStringList> &headings,
                      const QList<int> &dataWidths, const QString &bookmarkName, int headingHeight,
-                     int rowHeight);
+                     int rowHeight, bool keptWithNote = false);
 // Headings of one line each, from "a|b|c".
 QList<QStringList> oneLineEach(const char *headings);
 void addInstructions(wml::TemplateDocument &doc, const QString &heading, const QList<Instruction> &items,

@@ -65,12 +65,31 @@ Para coverLine(int indent, int valueAt, const QString &labelText, const QString 
     return p;
 }
 
-// The two foot lines of a cover, at the bottom of the page whatever stands above them.
-void addFoot(TemplateDocument &doc, const Section &page)
+// A cover is a section of its own whose first page carries the two foot lines: at the bottom of the
+// page, below the cover's lines however many completing units they list.
+Section coverSection(Section page)
 {
-    const int top = page.textHeight() - 1500;
-    doc.add(Para("国家科学技术委员会").center().sz(size::sanhao).framed(top, page.textWidth()));
-    doc.add(Para("一九九四年制").center().sz(size::sanhao).space(120).framed(top, page.textWidth()));
+    page.firstPageFoot = {Para("国家科学技术委员会").center().sz(size::sanhao),
+                          Para("一九九四年制").center().sz(size::sanhao).space(120, 600)};
+    return page;
+}
+
+// A cover line whose value is followed by a mark that must stay whole ("（盖章）"): a row without
+// borders, the line in the first cell and the mark at the foot of the second, so that a long value wraps
+// inside its column and the mark stands beside its last line. Inline, a word processor may break the mark
+// itself after a long name ("（盖" / "章）"); Chinese text breaks between any two characters.
+Table markedCoverLine(const Para &line, const char *mark, int width)
+{
+    const int markWidth = 1500; // four characters of 三号 and some room
+    Para m = Para(mark).sz(size::sanhao);
+    m.spaceBefore = line.spaceBefore;
+    Cell markCell = cell(markWidth, m);
+    markCell.valign = VAlign::Bottom;
+    Table t;
+    t.borders = false;
+    t.cellMargin = 0;
+    t.rows << Row{{cell(width - markWidth, line).top(), markCell}};
+    return t;
 }
 
 } // namespace
@@ -78,10 +97,12 @@ void addFoot(TemplateDocument &doc, const Section &page)
 // A child list: a heading row (each heading one or more lines) and one empty data row, whose first
 // cell holds the bookmark from which the list is filled. The data row may split heading columns.
 Table childList(const QList<int> &headingWidths, const QList<QStringList> &headings,
-                const QList<int> &dataWidths, const QString &bookmarkName, int headingHeight, int rowHeight)
+                const QList<int> &dataWidths, const QString &bookmarkName, int headingHeight, int rowHeight,
+                bool keptWithNote)
 {
     Table t;
     t.fontSize = size::wuhao;
+    t.cellPadding = 40; // a name or address that wraps keeps clear of the row's lines
     Row heading{{}, headingHeight, false, true};
     for (int i = 0; i < headingWidths.size(); ++i) {
         QList<Para> lines;
@@ -91,7 +112,9 @@ Table childList(const QList<int> &headingWidths, const QList<QStringList> &headi
     }
     Row data{{}, rowHeight};
     for (int i = 0; i < dataWidths.size(); ++i)
-        data.cells << cell(dataWidths.at(i), (i == 0 ? Para() << bookmark(bookmarkName) : Para()).listCell());
+        data.cells << cell(
+            dataWidths.at(i),
+            (i == 0 ? Para() << bookmark(bookmarkName) : Para()).listCell().keepWithNext(keptWithNote));
     t.rows << heading << data;
     return t;
 }
@@ -207,14 +230,14 @@ TemplateDocument applicationTemplate()
 
     // Cover page.
     const int indent = 300, valueAt = 3700;
-    doc.add(Para("科技成果鉴定申请表").center().sz(size::yihao).bold().space(2600, 2200));
+    doc.add(Para("科技成果鉴定申请表").center().sz(size::yihao).bold().space(1800, 1400));
     doc.add(
         coverLine(indent, valueAt, QStringLiteral("   成   果   名   称："), QStringLiteral("成果名称_fu")));
     doc.add(
         coverLine(indent, valueAt, QStringLiteral("   完   成   单   位："), QStringLiteral("完成单位_fu")));
-    doc.add(coverLine(indent, valueAt, QStringLiteral("   申 请 鉴 定 单 位："),
-                      QStringLiteral("申请鉴定单位_单位名称_fu"))
-            << "（盖章）");
+    doc.add(markedCoverLine(coverLine(indent, valueAt, QStringLiteral("   申 请 鉴 定 单 位："),
+                                      QStringLiteral("申请鉴定单位_单位名称_fu")),
+                            "（盖章）", W));
     doc.add(
         coverLine(indent, valueAt, QStringLiteral("   申 请 鉴 定 日 期："), QStringLiteral("申请鉴定日期")));
     doc.add(coverLine(indent, valueAt, QStringLiteral("   申请组织鉴定单位："),
@@ -222,8 +245,7 @@ TemplateDocument applicationTemplate()
     doc.add(Para().sz(size::sihao).indent(indent).space(720)
             << "   组织鉴定单位受理日期：" << bookmark(QStringLiteral("组织鉴定单位受理日期"))
             << "    经办人：" << bookmark(QStringLiteral("经办人")) << "（签字）");
-    addFoot(doc, portrait);
-    doc.pageBreak();
+    doc.endSection(coverSection(portrait));
 
     // The form table.
     const int c0 = 1650, c1 = 1200;
@@ -245,13 +267,12 @@ TemplateDocument applicationTemplate()
                       cell(1300, value("申请鉴定单位_隶属省部_代码")), cell(700, label("名称")),
                       cell(rest - 2700, value("申请鉴定单位_隶属省部_名称"))},
                      1250};
-    form.rows << Row{
-        {merged(c0), cell(c1, label("所在地区")), cell(700, label("代码")),
-         cell(1300, value("申请鉴定单位_所在地区_代码")), cell(700, label("名称")),
-         cell(1500, value("申请鉴定单位_所在地区_名称")),
-         cell(1750, Para() << "单位属性（" << bookmark(QStringLiteral("申请鉴定单位_单位属性")) << "）"),
-         emptyCell(rest - 5950)},
-        1250};
+    form.rows << Row{{merged(c0), cell(c1, label("所在地区")), cell(700, label("代码")),
+                      cell(1300, value("申请鉴定单位_所在地区_代码")), cell(700, label("名称")),
+                      cell(1500, value("申请鉴定单位_所在地区_名称")),
+                      cell(rest - 4200, Para() << "单位属性（"
+                                               << bookmark(QStringLiteral("申请鉴定单位_单位属性")) << "）")},
+                     1250};
     form.rows << Row{{merged(c0), cell(c1, label("联 系 人")), cell(2700, value("申请鉴定单位_联系人")),
                       emptyCell(1500), emptyCell(rest - 4200)},
                      1250};
@@ -279,13 +300,18 @@ TemplateDocument applicationTemplate()
     doc.add(form);
     doc.pageBreak();
 
+    // The summary's lines are split for 37 characters of 小四 (444 points) and the gaps word processors
+    // put between Chinese text and Latin letters or digits. The boxes reach a millimetre into each
+    // margin, so that the text has 450 points and a line still fits where a font's Latin letters are a
+    // little wider than half a character.
     const QString introHeading = QStringLiteral("内      容      简      介");
+    const int B = W + 2 * mm(1);
     doc.add(
-        oneColumn({headingRow(W, introHeading), textRow(W, QStringLiteral("内容简介1_fu"), 12800, true)}));
+        oneColumn({headingRow(B, introHeading), textRow(B, QStringLiteral("内容简介1_fu"), 12800, true)}));
     doc.pageBreak();
-    doc.add(oneColumn({headingRow(W, introHeading), textRow(W, QStringLiteral("内容简介2_fu"), 6000, true),
-                       headingRow(W, QStringLiteral("技      术     资     料     目     录")),
-                       textRow(W, QStringLiteral("技术资料目录"), 6200)}));
+    doc.add(oneColumn({headingRow(B, introHeading), textRow(B, QStringLiteral("内容简介2_fu"), 6000, true),
+                       headingRow(B, QStringLiteral("技      术     资     料     目     录")),
+                       textRow(B, QStringLiteral("技术资料目录"), 6200)}));
     doc.endSection(portrait);
 
     // Section 2, landscape: the main researchers.
@@ -301,7 +327,7 @@ TemplateDocument applicationTemplate()
                        {QStringLiteral("文 化 程 度"), QStringLiteral("（学 位）")},
                        {QStringLiteral("工作单位")},
                        {QStringLiteral("对成果创造性"), QStringLiteral("贡 献")}},
-                      people, QStringLiteral("主要研制人员名单_fu"), 700, 440));
+                      people, QStringLiteral("主要研制人员名单_fu"), 700, 440, true));
     doc.add(Para("注：主要研制人员超过15人可加附页").sz(size::wuhao).space(120));
     doc.endSection(landscape);
 
@@ -362,12 +388,12 @@ TemplateDocument certificateTemplate()
         coverLine(indent, valueAt, QStringLiteral("成 果 名 称："), QStringLiteral("成果名称")).space(1400));
     doc.add(coverLine(indent, valueAt, QStringLiteral("完 成 单 位："), QStringLiteral("完成单位_fu")));
     doc.add(coverLine(indent, valueAt, QStringLiteral("鉴 定 形 式："), QStringLiteral("鉴定形式")));
-    doc.add(coverLine(indent, valueAt, QStringLiteral("组织鉴定单位："), QStringLiteral("组织鉴定单位"))
-            << "(盖章)");
+    doc.add(markedCoverLine(
+        coverLine(indent, valueAt, QStringLiteral("组织鉴定单位："), QStringLiteral("组织鉴定单位")),
+        "(盖章)", W));
     doc.add(coverLine(indent, valueAt, QStringLiteral("鉴 定 日 期："), QStringLiteral("鉴定日期")));
     doc.add(coverLine(indent, valueAt, QStringLiteral("鉴定批准日期："), QStringLiteral("鉴定批准日期")));
-    addFoot(doc, portrait);
-    doc.pageBreak();
+    doc.endSection(coverSection(portrait));
 
     // The text pages.
     const auto box = [&](const char *heading, const char *field, int height, bool signed_) {
@@ -377,7 +403,7 @@ TemplateDocument certificateTemplate()
         return QList<Row>{headingRow(W, QString::fromUtf8(heading)), text};
     };
     const auto signature = [&](const char *line, const char *date) {
-        return signatureRow(W, {Para(line), Para(date).right().space(240)});
+        return signatureRow(W, {Para(line), Para(date).right().rightIndent(240).space(240, 120)});
     };
     doc.add(oneColumn(
         box("简 要 技 术 说 明 及 主 要 技 术 性 能 指 标", "简要技术说明及主要技术性能指标", 6400, false) +
@@ -414,7 +440,7 @@ TemplateDocument certificateTemplate()
         unitHeads,
         oneLineEach(
             "序号|完  成  单  位  名  称|邮政编码|所在省市代码|详  细  通  信  地  址|隶属省部|单位属性"),
-        unitCells, QStringLiteral("科技成果完成单位情况_fu"), 700, 480));
+        unitCells, QStringLiteral("科技成果完成单位情况_fu"), 700, 480, true));
     static const char *const unitNotes[] = {
         "注：1、完成单位序号超过8个可加附页，其顺序必须与鉴定证书封面上的顺序完全一致；",
         "    2、完成单位名称必须填写全称，不得简化，与单位公章完全一致，并填入第一栏中。"
@@ -432,7 +458,7 @@ TemplateDocument certificateTemplate()
     const QList<int> people{800, 1400, 800, 1500, 1900, 1900, 3700, L - 12000};
     doc.add(childList(
         people, oneLineEach("序号|姓名|性别|出生年月|技术职称|文化程度(学位)|工作单位|对成果创造性贡献"),
-        people, QStringLiteral("主要研制人员名单_fu"), 600, 400));
+        people, QStringLiteral("主要研制人员名单_fu"), 600, 400, true));
     doc.add(Para("注：主要研制人员超过15人可加附页").sz(size::wuhao).space(120));
     doc.pageBreak();
 

@@ -1,6 +1,7 @@
 #include "TextSplitter.h"
 
 #include <QStringView>
+#include <string_view>
 #include <vector>
 
 namespace TextSplitter {
@@ -21,6 +22,46 @@ int units(char32_t c)
 }
 
 namespace {
+
+// Widths in quarters of a full-width character: a full-width character 4, any other 2, and the gap a
+// word processor puts between Chinese text and Latin letters or digits (autospace) 1. LibreOffice's gap
+// is a fifth of a full-width character, Word's no wider than a quarter.
+constexpr int wideWidth = 4, narrowWidth = 2, gapWidth = 1, lineWidth = lineUnits * 2;
+
+// Chinese, Japanese and Korean letters: the text on one side of an autospace gap.
+bool cjkLetter(char32_t c)
+{
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x3041 && c <= 0x30FA) || (c >= 0x3400 && c <= 0x4DBF) ||
+           (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0x20000 && c <= 0x3FFFD);
+}
+
+// Latin (and other half-width) letters and digits: the text on the other side of the gap. Punctuation
+// and spaces take no gap.
+bool narrowLetterOrDigit(char32_t c)
+{
+    return units(c) == 1 && QChar::isLetterOrNumber(c);
+}
+
+bool autospaced(char32_t a, char32_t b)
+{
+    return (cjkLetter(a) && narrowLetterOrDigit(b)) || (narrowLetterOrDigit(a) && cjkLetter(b));
+}
+
+// Closing punctuation never begins a line and opening punctuation never ends one, as word processors
+// keep them (and a line cut there would print "，" at the start of the next line).
+bool noLineStart(char32_t c)
+{
+    static const std::u32string_view closing =
+        U"!%),.:;?]}¢°·’”›℃∶、。〃〆〉》」』】〕〗〙〛〞﹚﹜！＂％＇），．：；？］｝～｡｣､";
+    return closing.find(c) != std::u32string_view::npos;
+}
+
+bool noLineEnd(char32_t c)
+{
+    static const std::u32string_view opening = U"$(£¥‘“‹〈《「『【〔〖〘〚〝﹙﹛＄（［｛￡￥｢";
+    return opening.find(c) != std::u32string_view::npos;
+}
 
 // Wraps one line without line breaks into display lines.
 void wrap(QStringView line, QStringList &out)
@@ -50,15 +91,17 @@ void wrap(QStringView line, QStringList &out)
             const char32_t c = cps[k];
             if (k > start && c != U' ') {
                 const char32_t prev = cps[k - 1];
-                if (prev == U' ' || units(c) == 2 || units(prev) == 2)
+                if ((prev == U' ' || units(c) == 2 || units(prev) == 2) && !noLineStart(c) &&
+                    !noLineEnd(prev))
                     breakAt = k;
             }
             if (c == U' ') { // spaces never wrap: they hang at the end of the line
-                ++width;
+                width += narrowWidth;
                 continue;
             }
-            const int w = units(c);
-            if (width + w > lineUnits && k > start)
+            const int w = (units(c) == 2 ? wideWidth : narrowWidth) +
+                          (k > start && autospaced(cps[k - 1], c) ? gapWidth : 0);
+            if (width + w > lineWidth && k > start)
                 break;
             width += w;
         }

@@ -6,12 +6,15 @@
 
 // Long free texts are printed in two boxes of the forms: the first holds 31 lines, the second the rest.
 // The lines are those of the form's text box, 529 pixels wide in 14-pixel 宋体, modelled so that every
-// machine splits a text the same way:
+// machine splits a text the same way and a word processor shows each line as one line:
 // - a full-width character (Chinese characters, full-width punctuation and forms) takes two units, any
 //   other character one; a line holds 74 units (37 Chinese characters);
+// - where Chinese text meets a Latin letter or digit, word processors add a small gap (autospace); each
+//   such meeting takes half a unit more;
 // - a line break (CR, LF or CR LF) always ends a line; one at the very end of the text adds no empty line;
 // - a line too long wraps at the last place where it may: after a space (spaces at the wrap stay at the
-//   end of the line), or before or after a full-width character; a word with no such place that is
+//   end of the line), or before or after a full-width character, but never before closing punctuation
+//   ("，", "。", "）"…) nor after opening punctuation ("（", "“"…); a word with no such place that is
 //   longer than a line is cut at the width.
 namespace TextSplitter {
 

@@ -8,6 +8,7 @@
 #include "app/J_dmA.h"
 #include "app/Prompts.h"
 #include "app/SqlText.h"
+#include "app/Statement.h"
 
 #include <QDate>
 #include <QHash>
@@ -266,55 +267,11 @@ bool entrustment(TJ_dm1 &dm, WordEngine &e)
 
 // --- the registers -------------------------------------------------------------------------------
 
-// What a register row needs of one achievement of the list.
-struct RegisterEntry
-{
-    QString form, hostedNumber, entrustedNumber, name, applicant, appraisal, handler, source, plan, appraised;
-    QStringList units;
-};
-
-// The applications of every achievement of the main list, read in two statements rather than by
-// locating each achievement in turn (which costs a dozen statements a row): the values are the same,
-// the first application of an achievement and its units in the order they were added.
-QHash<QString, RegisterEntry> registerEntries(TJ_dm1 &dm)
-{
-    const QString listIds = QStringLiteral("(select ID from (") + dm.aq1->sql() + QStringLiteral("))");
-    Query &q = *dm.aq2;
-    const auto run = [&](const QString &sql) {
-        if (q.isActive())
-            q.close();
-        q.setSql(sql);
-        q.open();
-    };
-    QHash<QString, RegisterEntry> entries;
-    run(QStringLiteral("select s.ID, s.组织形式, s.主持鉴定编号, s.委托鉴定编号, s.成果名称, "
-                       "s.申请鉴定单位_单位名称, s.鉴定形式, s.经办人, c.任务来源, c.项目计划编号, "
-                       "(select j.鉴定日期 from jdzs j where j.ID=s.ID order by j.rowid limit 1) "
-                       "from sqb s join common c on c.ID=s.ID where s.ID in ") +
-        listIds + QStringLiteral(" order by s.rowid"));
-    for (int row = 0; row < q.recordCount(); ++row) {
-        const QString key = q.textAt(row, 0).trimmed().toCaseFolded();
-        if (entries.contains(key))
-            continue; // the achievement's first application, as a locate finds it
-        RegisterEntry e;
-        QString *fields[] = {&e.form,      &e.hostedNumber, &e.entrustedNumber, &e.name, &e.applicant,
-                             &e.appraisal, &e.handler,      &e.source,          &e.plan};
-        for (int f = 0; f < int(std::size(fields)); ++f)
-            *fields[f] = q.textAt(row, f + 1);
-        e.appraised = DateText::storedToShown(q.textAt(row, 10));
-        entries.insert(key, e);
-    }
-    run(QStringLiteral("select ID, 单位名称 from sqb_wcdw where ID in ") + listIds +
-        QStringLiteral(" order by rowid"));
-    for (int row = 0; row < q.recordCount(); ++row) {
-        const auto it = entries.find(q.textAt(row, 0).trimmed().toCaseFolded());
-        if (it != entries.end())
-            it->units << q.textAt(row, 1);
-    }
-    q.close();
-    return entries;
-}
-
+// The registers walk the rows of the main list's SQL in its order, read afresh, and look each
+// achievement's application up as they go: nothing is held for the whole list, and the rows go
+// straight into the document's row file (WordDocument::appendRows), so a year of 20,000 achievements
+// costs what one costs. For the main window the rows are those its list shows; cjt doc gives the list's
+// SQL without reading the list at all.
 bool projectRegister(TJ_dm1 &dm, WordEngine &e, bool hosted)
 {
     if (!e.OpenWordTemplate(hosted ? QStringLiteral("zcjdxmb") : QStringLiteral("wtjdxmb")))
@@ -323,41 +280,70 @@ bool projectRegister(TJ_dm1 &dm, WordEngine &e, bool hosted)
     static const QHash<int, QString> forms{
         {1, QStringLiteral("会议鉴定")}, {2, QStringLiteral("函审鉴定")}, {3, QStringLiteral("检测鉴定")}};
     QHash<QString, std::optional<QString>> sources; // task-source texts already looked up
-    WordDocument &doc = e.document();
-    Query &list = *dm.aq1;
     e.walkBookmarks([&](const QString &name) {
-        if (name != u"开始" || !list.isActive())
+        if (name != u"开始" || !dm.ac1->isConnected() || dm.aq1->sql().isEmpty())
             return;
-        const QHash<QString, RegisterEntry> entries = registerEntries(dm);
-        int included = 0;
-        QString lastId;
-        for (list.first(); !list.eof(); list.next()) {
-            lastId = list.text(0).trimmed();
-            const auto found = entries.constFind(lastId.toCaseFolded());
-            if (found == entries.cend() || codeNumber(found->form) != form)
-                continue;
-            const RegisterEntry &a = *found;
-            if (included++ > 0)
-                doc.insertRowsBelow(1);
-            if (!sources.contains(a.source))
-                sources.insert(a.source, taskSourceText(dm, a.source));
-            const std::optional<int> appraisal = codeNumber(a.appraisal);
-            const QStringList cells{
-                hosted ? a.hostedNumber : a.entrustedNumber,
-                a.name,
-                a.units.join(QStringLiteral("、")),
-                sources.value(a.source).value_or(QString()) + QLatin1Char(' ') + a.plan,
-                a.applicant,
-                appraisal ? forms.value(*appraisal) : QString(),
-                a.appraised,
-                a.handler,
-            };
-            for (const QString &text : cells) {
-                doc.typeText(text);
-                doc.moveRight();
-            }
+        Statement list(dm.ac1, dm.aq1->sql());
+        // The task source and plan number come from the list's own row where it has them (the lists of
+        // the windows are rows of Common), which spares reading Common a second time for each row.
+        int sourceColumn = -1, planColumn = -1;
+        for (int c = 0; c < list.columnCount(); ++c) {
+            if (list.columnName(c).compare(u"任务来源", Qt::CaseInsensitive) == 0)
+                sourceColumn = c;
+            else if (list.columnName(c).compare(u"项目计划编号", Qt::CaseInsensitive) == 0)
+                planColumn = c;
         }
-        // As after walking the list achievement by achievement: Common stands on its last row.
+        const bool fromList = sourceColumn >= 0 && planColumn >= 0;
+        // The achievement's first application, as a locate finds it; its certificate's date is read
+        // only for the rows the register takes.
+        Statement application(
+            dm.ac1,
+            QStringLiteral("select s.组织形式, s.主持鉴定编号, s.委托鉴定编号, s.成果名称, "
+                           "s.申请鉴定单位_单位名称, s.鉴定形式, s.经办人, %1 "
+                           "from sqb s%2 where s.ID=? order by s.rowid limit 1")
+                .arg(fromList ? QStringLiteral("null, null") : QStringLiteral("c.任务来源, c.项目计划编号"),
+                     fromList ? QString() : QStringLiteral(" join common c on c.ID=s.ID")));
+        Statement units(dm.ac1, QStringLiteral("select 单位名称 from sqb_wcdw where ID=? order by rowid"));
+        Statement certificateDate(
+            dm.ac1, QStringLiteral("select 鉴定日期 from jdzs where ID=? order by rowid limit 1"));
+        QString lastId;
+        e.document().appendRows([&](QStringList &cells) {
+            while (list.step()) {
+                lastId = list.text(0).trimmed();
+                application.reset();
+                application.bind(1, lastId);
+                if (!application.step() || codeNumber(application.text(0)) != form)
+                    continue;
+                const QString source = fromList ? list.text(sourceColumn) : application.text(7);
+                const QString plan = fromList ? list.text(planColumn) : application.text(8);
+                if (!sources.contains(source))
+                    sources.insert(source, taskSourceText(dm, source));
+                units.reset();
+                units.bind(1, lastId);
+                certificateDate.reset();
+                certificateDate.bind(1, lastId);
+                QStringList names;
+                while (units.step())
+                    names << units.text(0);
+                const std::optional<int> appraisal = codeNumber(application.text(5));
+                cells = QStringList{
+                    application.text(hosted ? 1 : 2),
+                    application.text(3),
+                    names.join(QStringLiteral("、")),
+                    sources.value(source).value_or(QString()) + QLatin1Char(' ') + plan,
+                    application.text(4),
+                    appraisal ? forms.value(*appraisal) : QString(),
+                    DateText::storedToShown(certificateDate.step() ? certificateDate.text(0) : QString()),
+                    application.text(6),
+                };
+                return true;
+            }
+            return false;
+        });
+        // As after walking the list achievement by achievement: its last row is current, and Common
+        // stands on the last achievement.
+        if (dm.aq1->isActive())
+            dm.aq1->last();
         locate(dm.at_common, lastId);
     });
     e.FinishWordDocument(hosted ? QStringLiteral("澄岭省科技成果主持鉴定项目登记表")

@@ -135,6 +135,58 @@ void fillRunProperties(pugi::xml_node rPr, pugi::xml_node paragraph, pugi::xml_n
         fonts.append_attribute("w:hint") = "eastAsia";
 }
 
+struct ByteWriter : pugi::xml_writer
+{
+    QByteArray bytes;
+    void write(const void *data, size_t size) override
+    {
+        bytes.append(static_cast<const char *>(data), qsizetype(size));
+    }
+};
+
+QByteArray serialized(pugi::xml_node n)
+{
+    ByteWriter w;
+    if (n)
+        n.print(w, "", pugi::format_raw, pugi::encoding_utf8);
+    return w.bytes;
+}
+
+// Text as element content.
+void appendEscaped(QByteArray &out, QStringView text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    for (const char c : utf8) {
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else
+            out += c;
+    }
+}
+
+// The processing instruction that marks where the rows of a row file join the body.
+const char *const rowsMark = "cjt-rows";
+
+bool rowKeepsWithNext(pugi::xml_node tr)
+{
+    for (pugi::xml_node tc = tr.child("w:tc"); tc; tc = tc.next_sibling("w:tc"))
+        for (pugi::xml_node p = tc.child("w:p"); p; p = p.next_sibling("w:p"))
+            if (p.child("w:pPr").child("w:keepNext"))
+                return true;
+    return false;
+}
+
+void dropKeepWithNext(pugi::xml_node tr)
+{
+    for (pugi::xml_node tc = tr.child("w:tc"); tc; tc = tc.next_sibling("w:tc"))
+        for (pugi::xml_node p = tc.child("w:p"); p; p = p.next_sibling("w:p"))
+            p.child("w:pPr").remove_child("w:keepNext");
+}
+
 QString bookmarkLabel(pugi::xml_node start)
 {
     return QString::fromUtf8(start.attribute("w:name").value());
@@ -337,6 +389,9 @@ void WordDocument::insertRowsBelow(int count)
         throw AppError(QStringLiteral("插入点不在表格中，不能插入行。"));
     if (count < 1)
         return;
+    // A table's last row that keeps with the paragraph after the table hands that over to the new last
+    // row, so the end of the table, not its start, stays with what follows (a list's note).
+    const bool keepsTableEnd = !row.next_sibling("w:tr") && rowKeepsWithNext(row);
     // The first new row is made from the selection's row; the others are copies of it.
     pugi::xml_node table = row.parent();
     pugi::xml_node first = table.insert_child_after("w:tr", row);
@@ -368,7 +423,143 @@ void WordDocument::insertRowsBelow(int count)
     }
     for (int i = 1; i < count; ++i)
         table.insert_copy_after(first, first);
+    if (keepsTableEnd) {
+        for (pugi::xml_node r = row; r.next_sibling("w:tr"); r = r.next_sibling("w:tr"))
+            dropKeepWithNext(r); // every row but the new last one
+    }
     moveToCellStart(first.child("w:tc"));
+}
+
+namespace {
+
+// A streamed row as text: the row's own parts and, per cell, what comes before and after its run.
+struct RowText
+{
+    QByteArray open, close;
+    QList<QByteArray> cellOpen, runProperties;
+
+    explicit RowText(pugi::xml_node model)
+    {
+        open = "<w:tr>";
+        for (pugi::xml_node c = model.first_child(); c; c = c.next_sibling())
+            if (!is(c, "w:tc"))
+                open += serialized(c); // tblPrEx, trPr
+        for (pugi::xml_node tc = model.child("w:tc"); tc; tc = tc.next_sibling("w:tc")) {
+            const pugi::xml_node p = tc.child("w:p");
+            cellOpen << "<w:tc>" + serialized(tc.child("w:tcPr")) + "<w:p>" + serialized(p.child("w:pPr"));
+            // The run properties typeText gives text at the end of the cell's empty paragraph.
+            pugi::xml_document scratch;
+            pugi::xml_node rPr = scratch.append_child("w:rPr");
+            fillRunProperties(rPr, p, {});
+            runProperties << serialized(rPr);
+        }
+        close = "</w:tr>";
+    }
+
+    // The row with the texts, as insertRuns writes them: line breaks and tabs between the text pieces.
+    void write(QByteArray &out, const QStringList &texts) const
+    {
+        out += open;
+        for (int i = 0; i < cellOpen.size(); ++i) {
+            out += cellOpen.at(i);
+            const QString text = i < texts.size() ? xmlSafe(texts.at(i)) : QString();
+            if (!text.isEmpty()) {
+                out += "<w:r>";
+                out += runProperties.at(i);
+                const auto addText = [&](QStringView piece) {
+                    if (piece.isEmpty())
+                        return;
+                    out += piece.front().isSpace() || piece.back().isSpace() ? "<w:t xml:space=\"preserve\">"
+                                                                             : "<w:t>";
+                    appendEscaped(out, piece);
+                    out += "</w:t>";
+                };
+                qsizetype begin = 0;
+                for (qsizetype k = 0; k < text.size(); ++k) {
+                    const QChar c = text.at(k);
+                    if (c != QLatin1Char('\r') && c != QLatin1Char('\n') && c != QLatin1Char('\t'))
+                        continue;
+                    addText(QStringView(text).mid(begin, k - begin));
+                    out += c == QLatin1Char('\t') ? "<w:tab/>" : "<w:br/>";
+                    if (c == QLatin1Char('\r') && k + 1 < text.size() && text.at(k + 1) == QLatin1Char('\n'))
+                        ++k;
+                    begin = k + 1;
+                }
+                addText(QStringView(text).mid(begin));
+                out += "</w:r>";
+            }
+            out += "</w:p></w:tc>";
+        }
+        out += close;
+    }
+};
+
+} // namespace
+
+void WordDocument::appendRows(const std::function<bool(QStringList &cells)> &next)
+{
+    pugi::xml_node row = m_rowEnd;
+    if (!row) {
+        requireInsertionPoint();
+        row = ancestor(m_paragraph, "w:tr");
+    }
+    if (!row)
+        throw AppError(QStringLiteral("插入点不在表格中，不能插入行。"));
+    QStringList texts;
+    if (!next(texts))
+        return;
+    // The selection's row takes the first row, from the selection's cell on.
+    if (!m_rowEnd)
+        for (const QString &text : std::as_const(texts)) {
+            typeText(text);
+            moveRight();
+            if (m_rowEnd)
+                break;
+        }
+    m_paragraph = m_before = m_rowEnd = {};
+    m_selected.clear();
+    texts.clear();
+    if (!next(texts))
+        return;
+
+    // The further rows are made like the new row insertRowsBelow adds (a last row that keeps with the
+    // next hands that over to it), as text in two forms: the new last row's, and that of the rows
+    // before it, which keep with nothing.
+    m_rowEnd = row;
+    insertRowsBelow(1);
+    const pugi::xml_node model = row.next_sibling("w:tr");
+    const RowText last(model);
+    dropKeepWithNext(model);
+    const RowText inner(model);
+    pugi::xml_node table = row.parent();
+    pugi::xml_node mark = table.insert_child_after(pugi::node_pi, model);
+    mark.set_name(rowsMark);
+    mark.set_value(std::to_string(m_rowFiles.size()).c_str());
+    table.remove_child(model);
+    m_paragraph = m_before = m_rowEnd = {};
+
+    auto file =
+        std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("cjt-rows-XXXXXX.xml")));
+    if (!file->open())
+        throw AppError(QStringLiteral("无法建立临时文件：") + file->errorString());
+    QByteArray chunk;
+    QStringList pending = texts; // a row is written once it is known whether another follows it
+    const auto flush = [&] {
+        if (file->write(chunk) != chunk.size())
+            throw AppError(QStringLiteral("无法写入临时文件：") + file->errorString());
+        chunk.clear();
+    };
+    for (texts.clear(); next(texts); texts.clear()) {
+        inner.write(chunk, pending);
+        pending = texts;
+        if (chunk.size() > (1 << 16))
+            flush();
+    }
+    last.write(chunk, pending);
+    flush();
+    if (!file->flush())
+        throw AppError(QStringLiteral("无法写入临时文件：") + file->errorString());
+    m_rowFiles.push_back(std::move(file));
 }
 
 namespace {
@@ -494,7 +685,7 @@ QStringList WordDocument::invariantProblems() const
     return check.problems;
 }
 
-DocxPackage WordDocument::finishedPackage() const
+DocxPackage WordDocument::finishedPackage(QTemporaryFile &joined) const
 {
     const QStringList problems = invariantProblems();
     if (!problems.isEmpty())
@@ -502,17 +693,35 @@ DocxPackage WordDocument::finishedPackage() const
                        problems.mid(0, 5).join(QLatin1Char('\n')));
 
     DocxPackage out = m_package;
-    struct Writer : pugi::xml_writer
-    {
-        QByteArray bytes;
-        void write(const void *data, size_t size) override
-        {
-            bytes.append(static_cast<const char *>(data), qsizetype(size));
-        }
-    } writer;
+    ByteWriter writer;
     writer.bytes.reserve(qsizetype(m_package.part(QString::fromLatin1(documentPart)).size() * 2));
     m_xml->save(writer, "", pugi::format_raw, pugi::encoding_utf8);
-    out.setPart(QString::fromLatin1(documentPart), writer.bytes);
+    if (m_rowFiles.empty()) {
+        out.setPart(QString::fromLatin1(documentPart), writer.bytes);
+    } else {
+        // The body with each row file in the place of its mark, joined in a file of its own.
+        if (!joined.open())
+            throw AppError(QStringLiteral("无法建立临时文件：") + joined.errorString());
+        const QByteArray &body = writer.bytes;
+        const QByteArray markStart = QByteArray("<?") + rowsMark + ' ';
+        qsizetype at = 0;
+        bool written = true;
+        for (qsizetype m = body.indexOf(markStart); m >= 0; m = body.indexOf(markStart, at)) {
+            const qsizetype end = body.indexOf("?>", m);
+            const size_t n =
+                size_t(body.mid(m + markStart.size(), end - m - markStart.size()).trimmed().toULong());
+            written = written && joined.write(body.constData() + at, m - at) == m - at;
+            QFile &rows = *m_rowFiles.at(n);
+            rows.seek(0);
+            for (QByteArray piece = rows.read(1 << 16); !piece.isEmpty(); piece = rows.read(1 << 16))
+                written = written && joined.write(piece) == piece.size();
+            at = end + 2;
+        }
+        written = written && joined.write(body.constData() + at, body.size() - at) == body.size() - at;
+        if (!written || !joined.flush())
+            throw AppError(QStringLiteral("无法写入临时文件：") + joined.errorString());
+        out.setPartFromFile(QString::fromLatin1(documentPart), joined.fileName());
+    }
 
     // A document made from a template is a document, not a template.
     const QString typesName = QStringLiteral("[Content_Types].xml");
@@ -546,7 +755,7 @@ DocxPackage WordDocument::finishedPackage() const
     }
     set("dcterms:created", now, true);
     set("dcterms:modified", now, true);
-    Writer coreWriter;
+    ByteWriter coreWriter;
     core.save(coreWriter, "", pugi::format_raw, pugi::encoding_utf8);
     out.setPart(coreName, coreWriter.bytes);
     return out;
@@ -554,10 +763,12 @@ DocxPackage WordDocument::finishedPackage() const
 
 QByteArray WordDocument::toBytes() const
 {
-    return finishedPackage().toBytes();
+    QTemporaryFile joined(QDir::temp().filePath(QStringLiteral("cjt-document-XXXXXX.xml")));
+    return finishedPackage(joined).toBytes();
 }
 
 void WordDocument::saveAs(const QString &path) const
 {
-    finishedPackage().writeFile(path);
+    QTemporaryFile joined(QDir::temp().filePath(QStringLiteral("cjt-document-XXXXXX.xml")));
+    finishedPackage(joined).writeFile(path);
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTemporaryFile>
+#include <functional>
 #include <memory>
 #include <pugixml.hpp>
 #include <vector>
@@ -56,6 +58,13 @@ public:
     // Adds rows of the same cell layout below the selection's row, empty, and puts the insertion point
     // in the first cell of the first new row. Cells of a vertical merge continue it.
     void insertRowsBelow(int count);
+    // For tables of any length (a register of a whole year): the selection's row takes the first row's
+    // texts from the selection's cell on, and every further row, made as insertRowsBelow makes a new row and
+    // filled as typeText fills a cell, is written as text to a file beside the document instead of into it;
+    // the rows join the document when it is finished, so the memory a table costs does not grow with its
+    // rows. `next` sets the texts of the next row, cell by cell from the first (fewer texts leave the last
+    // cells empty), and returns false when no row is left. Afterwards there is no insertion point.
+    void appendRows(const std::function<bool(QStringList &cells)> &next);
 
     void setTitle(const QString &title) { m_title = title; }
     void setAuthor(const QString &author) { m_author = author; }
@@ -70,7 +79,8 @@ public:
 
 private:
     WordDocument();
-    DocxPackage finishedPackage() const;
+    // The finished package; rows written by appendRows are joined into the main part in `joined`.
+    DocxPackage finishedPackage(QTemporaryFile &joined) const;
     void requireInsertionPoint() const;
     std::vector<pugi::xml_node> insertRuns(const QString &text);
     void moveToCellStart(pugi::xml_node cell);
@@ -87,4 +97,8 @@ private:
     pugi::xml_node m_before;
     pugi::xml_node m_rowEnd;
     std::vector<pugi::xml_node> m_selected;
+
+    // The files of the rows appendRows wrote; a processing instruction "cjt-rows n" marks where the
+    // rows of file n stand in the body.
+    std::vector<std::unique_ptr<QTemporaryFile>> m_rowFiles;
 };

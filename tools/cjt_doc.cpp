@@ -109,7 +109,9 @@ int runDoc(const cli::Arguments &a)
         refuseSpecialFile(pdf, QStringLiteral("pdf"));
 
     BatchPrompts prompts(positiveOption(a, QStringLiteral("expert"), 1));
-    TJ_dm1 dm(a.programFolder, &prompts, Edition::defaultTitle());
+    // The working year's list is not read: one achievement needs only its own row, and a register
+    // streams the rows of its year's list as it writes them.
+    TJ_dm1 dm(a.programFolder, &prompts, Edition::defaultTitle(), TJ_dm1::WithoutList{});
     if (!dm.ac1->isConnected())
         throw AppError(prompts.said.value(0, QStringLiteral("无法打开数据库。")));
     if (perAchievement) {
@@ -126,7 +128,7 @@ int runDoc(const cli::Arguments &a)
         dm.WorkingDate = QDateTime(QDate(year, 1, 1), QTime(0, 0));
         dm.BaseSql = dm.YearListSql();
         dm.SearchSql = dm.BaseSql;
-        dm.OpenListQuery(dm.BaseSql);
+        dm.aq1->setSql(dm.BaseSql);
     }
     if (!WordActions::produce(dm, kind, QFileInfo(out).absoluteFilePath()))
         throw AppError(prompts.said.isEmpty() ? QStringLiteral("没有生成文档。") : prompts.said.last());

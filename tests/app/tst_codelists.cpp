@@ -118,6 +118,15 @@ void TestCodeLists::standardListsAreComplete()
     QCOMPARE(provinces13, provinces14);
     for (const Entry *g : groups)
         QVERIFY2(!childrenOf(affiliations, g->code).isEmpty(), qPrintable(g->text));
+    // The central departments that own most research units can be picked: a university under 教育部,
+    // an institute under 农业农村部 or 中国科学院.
+    QStringList departments;
+    for (const Entry *e : childrenOf(affiliations, groups.at(1)->code))
+        departments << e->text;
+    for (const char *name : {"教育部", "科学技术部", "工业和信息化部", "农业农村部", "国家卫生健康委员会",
+                             "自然资源部", "生态环境部", "水利部", "国家林业和草原局", "中国科学院",
+                             "中国社会科学院", "中国工程院"})
+        QVERIFY2(departments.contains(QString::fromUtf8(name)), name);
 
     // 14: every province except the municipalities and the three special regions has prefecture-level
     // units below it, coded within the province.

@@ -17,6 +17,10 @@ private slots:
     void insertedTextKeepsItsCharactersAndLook_data();
     void insertedTextKeepsItsCharactersAndLook();
     void tableRowsKeepTheLayout();
+    void lastRowKeepsWithTheNote_data();
+    void lastRowKeepsWithTheNote();
+    void streamedRowsAreTheTypedRows_data();
+    void streamedRowsAreTheTypedRows();
     void brokenStructureIsRefused_data();
     void brokenStructureIsRefused();
     void savedFileIsADocument();
@@ -49,6 +53,20 @@ TemplateDocument mergedTable()
     table.rows << Row{{cell(1000, Para("h1")), cell(1000, Para("h2")), cell(1000, Para("h3"))}}
                << Row{{cell(1000, Para() << bookmark(QStringLiteral("表"))).restart(), emptyCell(2000)}};
     t.add(table);
+    t.endSection(page);
+    return t;
+}
+
+// A list whose row keeps with the note below the table.
+TemplateDocument listWithNote()
+{
+    TemplateDocument t;
+    Table table;
+    table.rows << Row{{cell(1000, Para("h1")), cell(1000, Para("h2"))}}
+               << Row{{cell(1000, (Para() << bookmark(QStringLiteral("表"))).keepWithNext()),
+                       cell(1000, Para().keepWithNext())}};
+    t.add(table);
+    t.add(Para("注：附页"));
     t.endSection(page);
     return t;
 }
@@ -140,6 +158,89 @@ void TestDocxEngine::tableRowsKeepTheLayout()
     QCOMPARE(xml.count("<w:vMerge/>"), 3);
     QCOMPARE(xml.count("<w:gridSpan w:val=\"2\"/>"), 4);
     QCOMPARE(out.bookmarkNames(), QStringList{QStringLiteral("表")});
+}
+
+void TestDocxEngine::lastRowKeepsWithTheNote_data()
+{
+    QTest::addColumn<int>("added");
+    QTest::newRow("the template's row alone") << 0;
+    QTest::newRow("one row added") << 1;
+    QTest::newRow("many rows added") << 20;
+}
+
+void TestDocxEngine::lastRowKeepsWithTheNote()
+{
+    // However many rows the list grows to, its last row, and only that one, keeps with the note: the
+    // note never stands alone on a page, and the list still breaks across pages where it must.
+    QFETCH(int, added);
+    WordDocument doc = open(listWithNote());
+    doc.selectBookmark(1);
+    doc.insertRowsBelow(added);
+    pugi::xml_document xml;
+    const QByteArray bytes = DocxInspect(doc.toBytes()).package().part(QStringLiteral("word/document.xml"));
+    QVERIFY(xml.load_buffer(bytes.constData(), size_t(bytes.size())));
+    QList<int> keeping; // the cells that keep with the next, per data row
+    for (const pugi::xpath_node &tr : xml.select_nodes("//w:tr[position() > 1]"))
+        keeping << int(tr.node().select_nodes(".//w:keepNext").size());
+    QList<int> expected(added + 1, 0);
+    expected.last() = 2;
+    QCOMPARE(keeping, expected);
+}
+
+void TestDocxEngine::streamedRowsAreTheTypedRows_data()
+{
+    QTest::addColumn<bool>("merged"); // the merged table, or the list kept with its note
+    QTest::addColumn<int>("rows");
+    QTest::newRow("one row, in the template's") << false << 1;
+    QTest::newRow("two rows") << false << 2;
+    QTest::newRow("many rows, the last keeping with the note") << false << 9;
+    QTest::newRow("rows continuing a merge") << true << 5;
+    QTest::newRow("no row") << true << 0;
+}
+
+void TestDocxEngine::streamedRowsAreTheTypedRows()
+{
+    // appendRows writes its rows as text: they must be exactly the rows insertRowsBelow and typeText
+    // make, with every kind of text a cell may hold.
+    QFETCH(bool, merged);
+    QFETCH(int, rows);
+    const QStringList samples{QStringLiteral("a<b&c>\"d'"),
+                              QStringLiteral("  x  "),
+                              QStringLiteral("甲\r\n乙\t丙\r丁\n"),
+                              QString(),
+                              QStringLiteral("a") + QChar(0x01) + QStringLiteral("b") + QChar(0xFFFF),
+                              QStringLiteral("末")};
+    const auto texts = [&](int row) {
+        return QStringList{samples.at((2 * row) % samples.size()),
+                           samples.at((2 * row + 1) % samples.size())};
+    };
+    const TemplateDocument t = merged ? mergedTable() : listWithNote();
+
+    WordDocument typed = open(t);
+    typed.selectBookmark(1);
+    for (int r = 0; r < rows; ++r) {
+        if (r > 0)
+            typed.insertRowsBelow(1);
+        for (const QString &text : texts(r)) {
+            typed.typeText(text);
+            typed.moveRight();
+        }
+    }
+    WordDocument streamed = open(t);
+    streamed.selectBookmark(1);
+    int r = 0;
+    streamed.appendRows([&](QStringList &cells) {
+        if (r == rows)
+            return false;
+        cells = texts(r++);
+        return true;
+    });
+    QCOMPARE(streamed.invariantProblems(), QStringList());
+    const QByteArray expected =
+        DocxInspect(typed.toBytes()).package().part(QStringLiteral("word/document.xml"));
+    const QByteArray made =
+        DocxInspect(streamed.toBytes()).package().part(QStringLiteral("word/document.xml"));
+    QCOMPARE(made, expected);
 }
 
 void TestDocxEngine::brokenStructureIsRefused_data()

@@ -52,7 +52,7 @@ void TestTemplates::bookmarksAndPaper_data()
                  "申请鉴定单位_通信地址 任务来源 成果有无密级 密级 内容简介1_fu 内容简介2_fu "
                  "技术资料目录 主要研制人员名单_fu 申请鉴定单位意见 主管业务部门意见 任务下达单位意见 "
                  "组织鉴定单位意见 鉴定形式")
-        << QList<Page>{a4p25, a4l25, a4p25, a4p25};
+        << QList<Page>{a4p25, a4p25, a4l25, a4p25, a4p25}; // the cover is a section of its own
     const Page jdzsPortrait{11906, 16838, false, 1134, 1797, 1134, 1797};
     const Page jdzsLandscape{16838, 11906, true, 1797, 1134, 1797, 1134};
     QTest::newRow("certificate")
@@ -61,7 +61,7 @@ void TestTemplates::bookmarksAndPaper_data()
                  "组织鉴定单位 鉴定日期 鉴定批准日期 简要技术说明及主要技术性能指标 推广应用前景与措施 "
                  "主要技术文件目录及来源 鉴定委员会专家测试报告 鉴定意见 主持鉴定单位意见 "
                  "组织鉴定单位意见 科技成果完成单位情况_fu 主要研制人员名单_fu 鉴定委员会名单_fu")
-        << QList<Page>{jdzsPortrait, jdzsLandscape, jdzsPortrait};
+        << QList<Page>{jdzsPortrait, jdzsPortrait, jdzsLandscape, jdzsPortrait};
     const Page hsbPage{11906, 16838, false, 1440, 1800, 1440, 1800};
     QTest::newRow("review")
         << QStringLiteral("hsb")

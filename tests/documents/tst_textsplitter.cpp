@@ -65,6 +65,32 @@ void TestTextSplitter::displayLines_data()
     QTest::newRow("full-width punctuation counts two")
         << repeat(QStringLiteral("，"), 38)
         << QStringList{repeat(QStringLiteral("，"), 37), QStringLiteral("，")};
+    // Where Chinese text meets Latin letters or digits, word processors add a gap of up to a quarter
+    // of a character; each such meeting costs half a unit, so the line still fits its box.
+    QTest::newRow("digits after 70 units of Chinese wrap with their gap")
+        << repeat(QStringLiteral("鉴"), 35) + QStringLiteral("1234")
+        << QStringList{repeat(QStringLiteral("鉴"), 35), QStringLiteral("1234")};
+    QTest::newRow("a mixed line within its gaps stays whole")
+        << repeat(QStringLiteral("鉴"), 33) + QStringLiteral("2021年")
+        << QStringList{repeat(QStringLiteral("鉴"), 33) + QStringLiteral("2021年")};
+    // 72 units and nine meetings: a whole line without the gaps, 4.5 units too long with them.
+    QTest::newRow("every meeting counts")
+        << QStringLiteral("新增产值3.5亿元，新增利税4200万元，推广23.6万亩，亩产652.3公斤，增产8.7%")
+        << QStringList{QStringLiteral("新增产值3.5亿元，新增利税4200万元，推广23.6万亩，亩产652.3公斤，增产"),
+                       QStringLiteral("8.7%")};
+    QTest::newRow("punctuation takes no gap")
+        << repeat(QStringLiteral("，"), 35) + QStringLiteral("1234")
+        << QStringList{repeat(QStringLiteral("，"), 35) + QStringLiteral("1234")};
+    QTest::newRow("a space takes no gap")
+        << repeat(QStringLiteral("鉴"), 34) + QStringLiteral(" GPS ")
+        << QStringList{repeat(QStringLiteral("鉴"), 34) + QStringLiteral(" GPS ")};
+    // Chinese line breaking: closing punctuation never begins a line, opening never ends one.
+    QTest::newRow("a full stop takes the last character along")
+        << repeat(QStringLiteral("鉴"), 37) + QStringLiteral("。")
+        << QStringList{repeat(QStringLiteral("鉴"), 36), QStringLiteral("鉴。")};
+    QTest::newRow("an opening bracket goes to the next line")
+        << repeat(QStringLiteral("鉴"), 36) + QStringLiteral("（鉴）")
+        << QStringList{repeat(QStringLiteral("鉴"), 36), QStringLiteral("（鉴）")};
     const QString extB = QString::fromUcs4(U"\U00020000");
     QTest::newRow("a character outside the basic plane stays whole")
         << repeat(QStringLiteral("鉴"), 36) + extB + extB
