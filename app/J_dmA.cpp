@@ -107,7 +107,7 @@ void TJ_dm1::ConnectDatabase()
         // with the folder's lock, as another program may have a new document open right now.
         if (ProgramLock::isHeldHere(m_programFolder)) {
             try {
-                PendingLists::settle(ac1->handle());
+                PendingLists::settle(*ac1);
             } catch (const AppError &) {
                 // A disk too full for the clean-up leaves the marks for the next start; the next opening
                 // of such a document clears its lists anyway.

@@ -1,6 +1,7 @@
 #include "RowCopy.h"
 
 #include "AppError.h"
+#include "Connection.h"
 
 #include <sqlite3.h>
 
@@ -10,6 +11,12 @@ RowCopy::RowCopy(sqlite3 *db, const QString &into, const QStringList &columns, c
                        QStringLiteral(") ") + select +
                        (returningRowids ? QStringLiteral(" returning rowid") : QString())),
       m_returning(returningRowids)
+{
+}
+
+RowCopy::RowCopy(Connection *connection, const QString &into, const QStringList &columns,
+                 const QString &select, bool returningRowids)
+    : RowCopy(connection->handle(), into, columns, select, returningRowids)
 {
 }
 

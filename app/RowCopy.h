@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+class Connection;
 struct sqlite3;
 
 // Adding to a table the rows that a select returns, column i of the select into the i-th named column,
@@ -17,6 +18,8 @@ class RowCopy
 public:
     // `into` may name a schema ("live.sqb"); `select` may hold "?" parameters, given to run().
     RowCopy(sqlite3 *db, const QString &into, const QStringList &columns, const QString &select,
+            bool returningRowids = false);
+    RowCopy(Connection *connection, const QString &into, const QStringList &columns, const QString &select,
             bool returningRowids = false);
 
     // Adds the rows; returns how many, and appends the new rows' rowids when the copy was made returning

@@ -168,10 +168,9 @@ Result count(TJ_dm1 &dm, const QString &field, RunDisplay *display)
     if (dm.attj->isActive())
         dm.attj->close();
     try {
-        sqlite3 *db = dm.ac1->handle();
-        Transaction transaction(db);
+        Transaction transaction(dm.ac1);
         dm.ExecSql(QStringLiteral("delete from tongji"));
-        Statement insert(db,
+        Statement insert(dm.ac1,
                          QStringLiteral("insert into tongji (统计内容, 统计结果, 百分比) values (?, ?, ?)"));
         for (const Group &g : groups) {
             insert.bind(1, g.value);
