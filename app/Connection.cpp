@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "ConnectionString.h"
 #include "DatabaseFile.h"
+#include "PinyinCollation.h"
 #include "Statement.h"
 
 #include <QDir>
@@ -170,6 +171,7 @@ void Connection::open()
         if (::access(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), W_OK) != 0)
             throw AppError(readOnlyMessage(path, true));
         execSql(db, QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL"));
+        PinyinCollation::install(db);
     } catch (const AppError &e) {
         sqlite3_close(db);
         fail(e.message());

@@ -5,6 +5,7 @@
 #include "DatabaseFile.h"
 #include "Edition.h"
 #include "PendingLists.h"
+#include "PinyinCollation.h"
 #include "ProgramLock.h"
 #include "Prompts.h"
 #include "SqlText.h"
@@ -55,8 +56,12 @@ TJ_dm1::TJ_dm1(const QString &programFolder, Prompts *prompts, const QString &ap
     at_jdzs_jdwyhmd->setMaster(at_jdzs);
     at_hsb_wcdw->setMaster(at_hsb);
     at_hsb_hszj->setMaster(at_hsb);
-    attj->setOrderColumn(QStringLiteral("统计内容"));
+    attj->setOrderColumn(QStringLiteral("统计内容"), PinyinCollation::name());
     at_common->setInsertHook([this] { drawSerialNumber(); });
+    // A detail whose pending row could not be stored when its master moved says why here; the engine
+    // cannot throw through the master's signal.
+    for (Table *t : linkedTables())
+        connect(t, &Table::linkFailed, this, [this](const QString &message) { m_prompts->error(message); });
 
     WorkingDate = QDateTime::currentDateTime();
     BaseSql = YearListSql();
