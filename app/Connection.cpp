@@ -225,6 +225,11 @@ void Connection::exec(const QString &sql)
     execSql(handle(), sql);
 }
 
+bool Connection::tryExec(const QString &sql) noexcept
+{
+    return m_db && sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
 namespace {
 
 // Kept statements are a handful per table; past this many something builds SQL with values in it.

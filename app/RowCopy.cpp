@@ -37,6 +37,11 @@ int RowCopy::run(const QVariantList &parameters, QList<qint64> *rowids)
     return rows;
 }
 
+QStringList RowCopy::positionalColumns(Connection *connection, const QString &table, const QString &schema)
+{
+    return positionalColumns(connection->handle(), table, schema);
+}
+
 QStringList RowCopy::positionalColumns(sqlite3 *db, const QString &table, const QString &schema)
 {
     Statement info(db, QStringLiteral("select name from pragma_table_info(?, ?) order by cid"));

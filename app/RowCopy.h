@@ -29,6 +29,8 @@ public:
     // The columns of a table in their order, without RecNo, which a receiving table numbers itself.
     static QStringList positionalColumns(sqlite3 *db, const QString &table,
                                          const QString &schema = QStringLiteral("main"));
+    static QStringList positionalColumns(Connection *connection, const QString &table,
+                                         const QString &schema = QStringLiteral("main"));
     // "a,b,c", or "s.a,s.b,s.c" with a qualifier.
     static QString joined(const QStringList &columns, const QString &qualifier = QString());
 

@@ -112,8 +112,8 @@ int main(int argc, char *argv[])
         sqlite3 *db = nullptr;
         sqlite3_open(QFile::encodeName(dbPath).constData(), &db);
         certificateFixture(db, QString::number(year));
-        const DemoData::Summary s = DemoData::fill(db, {4000, year, year, 20261212});
         sqlite3_close(db);
+        const DemoData::Summary s = DemoData::fillFile(dbPath, {4000, year, year, 20261212});
         std::printf("demo year %d: %d achievements (%lld rows)\n", year, s.achievements,
                     static_cast<long long>(s.rows));
     }
