@@ -17,9 +17,14 @@
 #include "mainwindow/J_MainA.h"
 #include "mainwindow/J_Query.h"
 #include "mainwindow/J_recycle.h"
+#include "mainwindow/ListPanel.h"
 #include "statistics/J_TJA.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 #include <functional>
 
@@ -32,6 +37,8 @@ class TestScreenFit : public QObject
 private slots:
     void fits_data();
     void fits();
+    void searchRowFitsItsNames_data();
+    void searchRowFitsItsNames();
 };
 
 void TestScreenFit::fits_data()
@@ -73,6 +80,76 @@ void TestScreenFit::fits()
                             .arg(QString::fromLatin1(window->metaObject()->className()))
                             .arg(needed.width())
                             .arg(needed.height())));
+}
+
+// The search and sort row of a list window at the window widths of real screens: no control overlaps
+// another or leaves the window; where there is room the field boxes show the longest column name whole;
+// choosing that name and typing a long value moves nothing.
+void TestScreenFit::searchRowFitsItsNames_data()
+{
+    QTest::addColumn<Make>("make");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("roomForNames");
+    const Make main = [](TJ_dm1 *dm) { return new TJ_MainAForm(dm); };
+    QTest::newRow("main window, 1024 px") << main << 1024 << false;
+    QTest::newRow("main window, 1366 px") << main << 1366 << true;
+    QTest::newRow("main window, 1920 px") << main << 1920 << true;
+    QTest::newRow("recycle bin, 800 px")
+        << Make([](TJ_dm1 *dm) { return new TJ_recycleForm(dm, nullptr); }) << 800 << true;
+}
+
+void TestScreenFit::searchRowFitsItsNames()
+{
+    QFETCH(Make, make);
+    QFETCH(int, width);
+    QFETCH(bool, roomForNames);
+    ListFixture f(Edition::fullEditionTitle());
+    std::unique_ptr<QWidget> window(make(f.dm.get()));
+    window->resize(width, 700);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QCOMPARE(window->width(), width);
+    auto *panel = window->findChild<ListPanel *>();
+    QVERIFY(panel);
+    const QList<QWidget *> row = {panel->searchColumnBox(), panel->operatorBox(),   panel->valueEdit(),
+                                  panel->searchButton(),    panel->showAllButton(), panel->sortColumnBox(),
+                                  panel->orderBox(),        panel->sortButton()};
+    auto geometries = [&] {
+        QList<QRect> rects;
+        for (QWidget *w : row)
+            rects << QRect(w->mapTo(window.get(), QPoint(0, 0)), w->size());
+        return rects;
+    };
+    const QList<QRect> before = geometries();
+    for (int i = 0; i < row.size(); ++i) {
+        QVERIFY2(window->rect().contains(before[i]), qPrintable(row[i]->objectName()));
+        for (int j = i + 1; j < row.size(); ++j)
+            QVERIFY2(!before[i].intersects(before[j]),
+                     qPrintable(row[i]->objectName() + QStringLiteral(" overlaps ") + row[j]->objectName()));
+    }
+
+    // The longest name, chosen in both boxes, and a value longer than the box.
+    for (QComboBox *box : {panel->searchColumnBox(), panel->sortColumnBox()}) {
+        int longest = 0;
+        for (int i = 1; i < box->count(); ++i)
+            if (box->fontMetrics().horizontalAdvance(box->itemText(i)) >
+                box->fontMetrics().horizontalAdvance(box->itemText(longest)))
+                longest = i;
+        box->setCurrentIndex(longest);
+        if (roomForNames)
+            QVERIFY2(box->width() >= box->fontMetrics().horizontalAdvance(box->currentText()) + 20,
+                     qPrintable(QStringLiteral("%1: %2 px for %3")
+                                    .arg(box->objectName())
+                                    .arg(box->width())
+                                    .arg(box->currentText())));
+        // The list shows every name whole.
+        QVERIFY(box->view()->minimumWidth() >= box->fontMetrics().horizontalAdvance(box->currentText()));
+    }
+    panel->valueEdit()->setText(QString(60, QChar(0x6C34)));
+    QCoreApplication::processEvents();
+    if (window->layout())
+        window->layout()->activate();
+    QCOMPARE(geometries(), before);
 }
 
 QTEST_MAIN(TestScreenFit)
