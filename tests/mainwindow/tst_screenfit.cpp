@@ -115,6 +115,11 @@ void TestScreenFit::searchRowFitsItsNames()
                                   panel->searchButton(),    panel->showAllButton(), panel->sortColumnBox(),
                                   panel->orderBox(),        panel->sortButton()};
     auto geometries = [&] {
+        // Whatever layout work the last change asked for is done first.
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+        }
         QList<QRect> rects;
         for (QWidget *w : row)
             rects << QRect(w->mapTo(window.get(), QPoint(0, 0)), w->size());
@@ -146,9 +151,6 @@ void TestScreenFit::searchRowFitsItsNames()
         QVERIFY(box->view()->minimumWidth() >= box->fontMetrics().horizontalAdvance(box->currentText()));
     }
     panel->valueEdit()->setText(QString(60, QChar(0x6C34)));
-    QCoreApplication::processEvents();
-    if (window->layout())
-        window->layout()->activate();
     QCOMPARE(geometries(), before);
 }
 
