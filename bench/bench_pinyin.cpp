@@ -82,12 +82,16 @@ int main(int argc, char *argv[])
     const QString where = QStringLiteral(" from common where 年度='%1' and 是否删除<>true").arg(year);
     const QByteArray namesNocase =
         (QStringLiteral("select 成果名称") + where + QStringLiteral(" order by 成果名称,ID")).toUtf8();
-    const QByteArray namesPinyin =
+    const QByteArray namesCollation =
         (QStringLiteral("select 成果名称") + where + QStringLiteral(" order by 成果名称 collate pinyin,ID"))
             .toUtf8();
+    const QByteArray namesKey =
+        (QStringLiteral("select 成果名称") + where + QStringLiteral(" order by pinyin_key(成果名称),ID"))
+            .toUtf8();
     const QString listNocase = QStringLiteral("select *") + where + QStringLiteral(" order by 成果名称,ID");
+    // What the list windows run: ListSearch::orderClause orders text by its pinyin sort key.
     const QString listPinyin =
-        QStringLiteral("select *") + where + QStringLiteral(" order by 成果名称 collate pinyin,ID");
+        QStringLiteral("select *") + where + QStringLiteral(" order by pinyin_key(成果名称),ID");
     {
         Query count(&program);
         count.setSql(QStringLiteral("select count(*)") + where);
@@ -96,15 +100,17 @@ int main(int argc, char *argv[])
     }
 
     // The names alone: the sort is nearly all of the work.
-    const double nocase = bench::timeMs(9, [&] { bench::sink = readAll(raw, namesNocase); });
-    const double pinyin = bench::timeMs(9, [&] { bench::sink = readAll(rawPinyin, namesPinyin); });
-    bench::row("names: pinyin order vs NOCASE order", pinyin, nocase, "ms");
+    const double nocase = bench::timeMs(21, [&] { bench::sink = readAll(raw, namesNocase); });
+    const double byKey = bench::timeMs(21, [&] { bench::sink = readAll(rawPinyin, namesKey); });
+    const double byCollation = bench::timeMs(21, [&] { bench::sink = readAll(rawPinyin, namesCollation); });
+    bench::row("names: pinyin sort key vs NOCASE order", byKey, nocase, "ms");
+    bench::row("names: pinyin collation vs NOCASE order", byCollation, nocase, "ms");
 
     // The whole rows of the list, as a sort of the list reads them.
     const double rawList = bench::timeMs(5, [&] { bench::sink = readAll(raw, listNocase.toUtf8()); });
     const double rawListPinyin =
         bench::timeMs(5, [&] { bench::sink = readAll(rawPinyin, listPinyin.toUtf8()); });
-    bench::row("list rows: pinyin order vs NOCASE order", rawListPinyin, rawList, "ms");
+    bench::row("list rows: pinyin sort key vs NOCASE order", rawListPinyin, rawList, "ms");
 
     // The program's list query sorted in pinyin (read into its store), beside raw SQLite's same sort.
     const double ours = bench::timeMs(5, [&] {

@@ -114,7 +114,7 @@ QString orderClause(const QString &column, const QString &orderName, bool firstC
     if (column.isEmpty() || !orderNames().contains(orderName))
         return {};
     QString clause =
-        kind == FieldKind::Text || kind == FieldKind::Memo ? PinyinCollation::ordered(column) : column;
+        kind == FieldKind::Text || kind == FieldKind::Memo ? PinyinCollation::sortKey(column) : column;
     if (orderName == orderNames().at(1))
         clause += QStringLiteral(" DESC");
     if (!firstColumn)

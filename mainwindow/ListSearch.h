@@ -47,8 +47,8 @@ QString searchValue(FieldKind kind, const QString &operatorName, const QString &
 QString condition(const Column &column, const QString &operatorName, const QString &value);
 
 // The order clause of a sort: column, " DESC" for 降序, and ",ID" unless the column is the first of the
-// run (流水号), which is unique within a year. A text column is ordered "collate pinyin" (Chinese by its
-// pinyin). Empty when the column or the order is empty.
+// run (流水号), which is unique within a year. A text column is ordered by its pinyin sort key,
+// "pinyin_key(column)" (Chinese by its pinyin). Empty when the column or the order is empty.
 QString orderClause(const QString &column, const QString &orderName, bool firstColumn,
                     FieldKind kind = FieldKind::Unknown);
 

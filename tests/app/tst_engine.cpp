@@ -48,6 +48,7 @@ private slots:
     void newRowsTakeDefaultsOfEmptyFields();
     void detailThatCannotBeStoredWhenTheMasterMoves();
     void tableInPinyinOrder();
+    void sortKeyOrdersAsTheCollation();
     void fileStaysReadableWithoutTheCollation();
 
 private:
@@ -619,6 +620,39 @@ void TestEngine::tableInPinyinOrder()
     QCOMPARE(t.text(QStringLiteral("统计内容")), QStringLiteral("乳业"));
     QVERIFY(t.locate(QStringLiteral("统计内容"), QStringLiteral("beijing"))); // still case-blind
     QCOMPARE(t.recNo(), 6);
+}
+
+// The lists sort by pinyin_key(), the table cursors by the collation: both give one order, whatever the
+// text holds (letter case, digits, Latin among Chinese, polyphones, blanks, empty text, NULL, bytes that
+// are not UTF-8).
+void TestEngine::sortKeyOrdersAsTheCollation()
+{
+    m_c->exec(
+        QStringLiteral("create temp table t (x TEXT COLLATE NOCASE, n INTEGER);"
+                       "insert into t (x, n) values ('中药材', 1), ('乳腺癌', 2), ('儿童', 3), ('重庆', 4),"
+                       " ('长江', 5), ('长度', 6), ('Beijing', 7), ('beijing', 8), ('BEIJING', 9),"
+                       " ('2号', 10), ('10号', 11), ('', 12), (' 空格', 13), ('阿胶', 14), ('银行', 15),"
+                       " ('行人', 16), ('Ärger', 17), ('ａｂ', 18), (cast(x'e4b8ff41' as text), 19),"
+                       " ('乙', 20), ('𠀀', 21)"));
+    auto order = [&](const QString &by) {
+        Query q(m_c.get());
+        q.setSql(QStringLiteral("select n from t order by ") + by + QStringLiteral(", rowid"));
+        q.open();
+        QStringList ids;
+        for (q.first(); !q.eof(); q.next())
+            ids << q.text(0);
+        return ids;
+    };
+    const QStringList byCollation = order(PinyinCollation::ordered(QStringLiteral("x")));
+    QCOMPARE(byCollation.size(), 21);
+    QCOMPARE(order(PinyinCollation::sortKey(QStringLiteral("x"))), byCollation);
+    QCOMPARE(order(PinyinCollation::sortKey(QStringLiteral("x")) + QStringLiteral(" desc")),
+             order(PinyinCollation::ordered(QStringLiteral("x")) + QStringLiteral(" desc")));
+    // The pinyin itself: a (阿) e (儿) r (乳) z (中) among the rest.
+    QVERIFY(byCollation.indexOf("14") < byCollation.indexOf("3"));
+    QVERIFY(byCollation.indexOf("3") < byCollation.indexOf("2"));
+    QVERIFY(byCollation.indexOf("2") < byCollation.indexOf("1"));
+    QCOMPARE(m_folder->scalar(QStringLiteral("select typeof(pinyin_key(null))")), QStringLiteral("null"));
 }
 
 // The collation lives on the program's connections, never in the file: plain sqlite3 opens a file the

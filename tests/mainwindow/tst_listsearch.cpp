@@ -158,12 +158,12 @@ void TestListSearch::orderClause_data()
     QTest::newRow("first column descending") << "流水号"
                                              << "降序" << true << integer << "流水号 DESC";
     QTest::newRow("text ascending") << "成果名称"
-                                    << "升序" << false << text << "成果名称 collate pinyin,ID";
+                                    << "升序" << false << text << "pinyin_key(成果名称),ID";
     QTest::newRow("text descending") << "成果名称"
-                                     << "降序" << false << text << "成果名称 collate pinyin DESC,ID";
+                                     << "降序" << false << text << "pinyin_key(成果名称) DESC,ID";
     QTest::newRow("memo in pinyin too")
         << "成果简介"
-        << "升序" << false << int(FieldKind::Memo) << "成果简介 collate pinyin,ID";
+        << "升序" << false << int(FieldKind::Memo) << "pinyin_key(成果简介),ID";
     QTest::newRow("date as stored") << "研究起始时间"
                                     << "升序" << false << int(FieldKind::Date) << "研究起始时间,ID";
     QTest::newRow("amount as stored")
@@ -337,7 +337,7 @@ void TestListSearch::searchShowAllSort()
     QVERIFY(ListSearch::search(dm, column(QStringLiteral("成果名称")), QStringLiteral("包含"),
                                QStringLiteral("信息")));
     QVERIFY(ListSearch::sort(dm, QStringLiteral("成果名称"), QStringLiteral("升序"), false));
-    QCOMPARE(dm.aq1->sql(), first + QStringLiteral(" order by 成果名称 collate pinyin,ID"));
+    QCOMPARE(dm.aq1->sql(), first + QStringLiteral(" order by pinyin_key(成果名称),ID"));
     QCOMPARE(dm.SearchSql, first);
     QCOMPARE(f.ids(), (QStringList{QStringLiteral("a3"), QStringLiteral("A1")})); // dian before xin
     QVERIFY(ListSearch::sort(dm, QStringLiteral("流水号"), QStringLiteral("降序"), true));
@@ -432,7 +432,7 @@ void TestListSearch::takeAndGiveBack()
     QCOMPARE(f.ids(), QStringList{QStringLiteral("D1")});
     // Sorting there sorts the borrowed list.
     ListSearch::sort(dm, QStringLiteral("成果名称"), QStringLiteral("升序"), false);
-    QCOMPARE(dm.aq1->sql(), bin + QStringLiteral(" order by 成果名称 collate pinyin,ID"));
+    QCOMPARE(dm.aq1->sql(), bin + QStringLiteral(" order by pinyin_key(成果名称),ID"));
     dm.ExecSql(QStringLiteral("update common set 是否删除=false where ID='D1'")); // restored meanwhile
 
     ListSearch::giveBack(dm, saved);
