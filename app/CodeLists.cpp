@@ -1,6 +1,7 @@
 #include "CodeLists.h"
 
 #include "AppError.h"
+#include "Connection.h"
 #include "Statement.h"
 #include "WholeFile.h"
 
@@ -428,6 +429,16 @@ void writeFolder(const QString &folder, const QVector<List> &lists)
         }
         written << path;
     }
+}
+
+QVector<List> readFromDatabase(Connection *connection)
+{
+    return readFromDatabase(connection->handle());
+}
+
+void writeToDatabase(Connection *connection, const QVector<List> &lists)
+{
+    writeToDatabase(connection->handle(), lists);
 }
 
 QVector<List> readFromDatabase(sqlite3 *db)

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVector>
 
+class Connection;
 struct sqlite3;
 
 // The code lists (table codeb) and their data files.
@@ -74,7 +75,9 @@ void writeFolder(const QString &folder, const QVector<List> &lists);
 
 // Every list in codeb, in list number and 代码 order, as the files would hold it.
 QVector<List> readFromDatabase(sqlite3 *db);
+QVector<List> readFromDatabase(Connection *connection);
 // Replaces the rows of these lists in codeb. The caller holds the transaction.
 void writeToDatabase(sqlite3 *db, const QVector<List> &lists);
+void writeToDatabase(Connection *connection, const QVector<List> &lists);
 
 } // namespace CodeLists

@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "ConnectionString.h"
 #include "DatabaseFile.h"
+#include "PinyinCollation.h"
 #include "Statement.h"
 
 #include <QDir>
@@ -170,6 +171,7 @@ void Connection::open()
         if (::access(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), W_OK) != 0)
             throw AppError(readOnlyMessage(path, true));
         execSql(db, QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL"));
+        PinyinCollation::install(db);
     } catch (const AppError &e) {
         sqlite3_close(db);
         fail(e.message());
@@ -221,6 +223,11 @@ sqlite3 *Connection::handle() const
 void Connection::exec(const QString &sql)
 {
     execSql(handle(), sql);
+}
+
+bool Connection::tryExec(const QString &sql) noexcept
+{
+    return m_db && sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 namespace {

@@ -37,6 +37,8 @@ public:
     // The handle for statements; throws the reason of the last failed open when not connected.
     sqlite3 *handle() const;
     void exec(const QString &sql);
+    // exec() for clean-up on a path that is already failing: false instead of an exception.
+    bool tryExec(const QString &sql) noexcept;
 
     // Prepared statements kept for reuse, so the row moves of the tables do not compile their few SQL
     // shapes again on every move. acquire() hands out an idle one or prepares it (throws AppError);

@@ -5,6 +5,7 @@
 #include "DatabaseFile.h"
 #include "Edition.h"
 #include "PendingLists.h"
+#include "PinyinCollation.h"
 #include "ProgramLock.h"
 #include "Prompts.h"
 #include "SqlText.h"
@@ -74,8 +75,12 @@ TJ_dm1::TJ_dm1(const QString &programFolder, Prompts *prompts, const QString &ap
     at_jdzs_jdwyhmd->setMaster(at_jdzs);
     at_hsb_wcdw->setMaster(at_hsb);
     at_hsb_hszj->setMaster(at_hsb);
-    attj->setOrderColumn(QStringLiteral("统计内容"));
+    attj->setOrderColumn(QStringLiteral("统计内容"), PinyinCollation::name());
     at_common->setInsertHook([this] { drawSerialNumber(); });
+    // A detail whose pending row could not be stored when its master moved says why here; the engine
+    // cannot throw through the master's signal.
+    for (Table *t : linkedTables())
+        connect(t, &Table::linkFailed, this, [this](const QString &message) { m_prompts->error(message); });
 
     WorkingDate = QDateTime::currentDateTime();
     BaseSql = YearListSql();
@@ -121,7 +126,7 @@ void TJ_dm1::ConnectDatabase()
         // with the folder's lock, as another program may have a new document open right now.
         if (ProgramLock::isHeldHere(m_programFolder)) {
             try {
-                PendingLists::settle(ac1->handle());
+                PendingLists::settle(*ac1);
             } catch (const AppError &) {
                 // A disk too full for the clean-up leaves the marks for the next start; the next opening
                 // of such a document clears its lists anyway.

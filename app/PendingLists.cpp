@@ -1,5 +1,6 @@
 #include "PendingLists.h"
 
+#include "Connection.h"
 #include "Statement.h"
 
 #include <QList>
@@ -28,38 +29,38 @@ QStringList listTables(const QString &documentTable)
     return {};
 }
 
-bool documentStored(sqlite3 *db, const QString &documentTable, const QString &id)
+bool documentStored(Connection &db, const QString &documentTable, const QString &id)
 {
-    Statement st(db,
+    Statement st(&db,
                  QStringLiteral("select 1 from ") + documentTable + QStringLiteral(" where ID=? limit 1"));
     st.bind(1, id);
     return st.step();
 }
 
-void clearLists(sqlite3 *db, const QString &documentTable, const QString &id)
+void clearLists(Connection &db, const QString &documentTable, const QString &id)
 {
     for (const QString &list : listTables(documentTable)) {
-        Statement st(db, QStringLiteral("delete from ") + list + QStringLiteral(" where ID=?"));
+        Statement st(&db, QStringLiteral("delete from ") + list + QStringLiteral(" where ID=?"));
         st.bind(1, id);
         st.step();
     }
 }
 
-void mark(sqlite3 *db, const QString &documentTable, const QString &id)
+void mark(Connection &db, const QString &documentTable, const QString &id)
 {
-    Statement st(db, QStringLiteral("insert or replace into cjt_meta (key, value) values (?, '')"));
+    Statement st(&db, QStringLiteral("insert or replace into cjt_meta (key, value) values (?, '')"));
     st.bind(1, keyOf(documentTable, id));
     st.step();
 }
 
-void unmark(sqlite3 *db, const QString &documentTable, const QString &id)
+void unmark(Connection &db, const QString &documentTable, const QString &id)
 {
-    Statement st(db, QStringLiteral("delete from cjt_meta where key=?"));
+    Statement st(&db, QStringLiteral("delete from cjt_meta where key=?"));
     st.bind(1, keyOf(documentTable, id));
     st.step();
 }
 
-int settle(sqlite3 *db)
+int settle(Connection &db)
 {
     struct Mark
     {
@@ -68,7 +69,7 @@ int settle(sqlite3 *db)
     QList<Mark> marks;
     {
         // A range on the primary key: the prefix alone, read through the index.
-        Statement st(db, QStringLiteral("select key from cjt_meta where key>=? and key<?"));
+        Statement st(&db, QStringLiteral("select key from cjt_meta where key>=? and key<?"));
         st.bind(1, Prefix);
         st.bind(2, Prefix.left(Prefix.size() - 1) + QChar(Prefix.back().unicode() + 1));
         while (st.step()) {
@@ -81,8 +82,8 @@ int settle(sqlite3 *db)
     }
     if (marks.isEmpty())
         return 0;
-    Transaction tx(db);
-    Statement drop(db, QStringLiteral("delete from cjt_meta where key=?"));
+    Transaction tx(&db);
+    Statement drop(&db, QStringLiteral("delete from cjt_meta where key=?"));
     for (const Mark &m : std::as_const(marks)) {
         // Only the two documents with lists are named in SQL; a mark naming anything else just goes.
         if (!listTables(m.table).isEmpty() && !documentStored(db, m.table, m.id))

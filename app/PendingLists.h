@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-struct sqlite3;
+class Connection;
 
 // The lists of a new certificate (jdzs) or review form (hsb) while the document itself is not stored.
 //
@@ -23,17 +23,17 @@ namespace PendingLists {
 QStringList listTables(const QString &documentTable);
 
 // True when the achievement has a row in the document table.
-bool documentStored(sqlite3 *db, const QString &documentTable, const QString &id);
+bool documentStored(Connection &db, const QString &documentTable, const QString &id);
 
 // The three steps below run in the caller's transaction.
 // Deletes every row of the document's lists for the achievement.
-void clearLists(sqlite3 *db, const QString &documentTable, const QString &id);
-void mark(sqlite3 *db, const QString &documentTable, const QString &id);
-void unmark(sqlite3 *db, const QString &documentTable, const QString &id);
+void clearLists(Connection &db, const QString &documentTable, const QString &id);
+void mark(Connection &db, const QString &documentTable, const QString &id);
+void unmark(Connection &db, const QString &documentTable, const QString &id);
 
 // Settles every mark left in the file, in one transaction: a stored document keeps its lists, the lists
 // of a document never stored are deleted. Returns how many marks it found; reads only when there are
 // none. Throws AppError when the file cannot be written.
-int settle(sqlite3 *db);
+int settle(Connection &db);
 
 } // namespace PendingLists

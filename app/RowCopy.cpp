@@ -1,6 +1,7 @@
 #include "RowCopy.h"
 
 #include "AppError.h"
+#include "Connection.h"
 
 #include <sqlite3.h>
 
@@ -10,6 +11,12 @@ RowCopy::RowCopy(sqlite3 *db, const QString &into, const QStringList &columns, c
                        QStringLiteral(") ") + select +
                        (returningRowids ? QStringLiteral(" returning rowid") : QString())),
       m_returning(returningRowids)
+{
+}
+
+RowCopy::RowCopy(Connection *connection, const QString &into, const QStringList &columns,
+                 const QString &select, bool returningRowids)
+    : RowCopy(connection->handle(), into, columns, select, returningRowids)
 {
 }
 
@@ -28,6 +35,11 @@ int RowCopy::run(const QVariantList &parameters, QList<qint64> *rowids)
         rows = sqlite3_changes(sqlite3_db_handle(m_insert.handle()));
     m_insert.reset();
     return rows;
+}
+
+QStringList RowCopy::positionalColumns(Connection *connection, const QString &table, const QString &schema)
+{
+    return positionalColumns(connection->handle(), table, schema);
 }
 
 QStringList RowCopy::positionalColumns(sqlite3 *db, const QString &table, const QString &schema)

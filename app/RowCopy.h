@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+class Connection;
 struct sqlite3;
 
 // Adding to a table the rows that a select returns, column i of the select into the i-th named column,
@@ -18,6 +19,8 @@ public:
     // `into` may name a schema ("live.sqb"); `select` may hold "?" parameters, given to run().
     RowCopy(sqlite3 *db, const QString &into, const QStringList &columns, const QString &select,
             bool returningRowids = false);
+    RowCopy(Connection *connection, const QString &into, const QStringList &columns, const QString &select,
+            bool returningRowids = false);
 
     // Adds the rows; returns how many, and appends the new rows' rowids when the copy was made returning
     // them. Throws AppError with the engine's reason.
@@ -25,6 +28,8 @@ public:
 
     // The columns of a table in their order, without RecNo, which a receiving table numbers itself.
     static QStringList positionalColumns(sqlite3 *db, const QString &table,
+                                         const QString &schema = QStringLiteral("main"));
+    static QStringList positionalColumns(Connection *connection, const QString &table,
                                          const QString &schema = QStringLiteral("main"));
     // "a,b,c", or "s.a,s.b,s.c" with a qualifier.
     static QString joined(const QStringList &columns, const QString &qualifier = QString());

@@ -172,6 +172,8 @@ Transaction::Transaction(sqlite3 *db) : m_db(db)
     execSql(db, QStringLiteral("BEGIN IMMEDIATE"));
 }
 
+Transaction::Transaction(Connection *connection) : Transaction(connection->handle()) {}
+
 Transaction::~Transaction()
 {
     if (!m_done)

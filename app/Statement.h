@@ -45,6 +45,7 @@ class Transaction
 {
 public:
     explicit Transaction(sqlite3 *db);
+    explicit Transaction(Connection *connection);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;

@@ -57,6 +57,7 @@ void Table::open()
     QStringList names;
     QVector<FieldKind> kinds;
     m_defaults.clear();
+    m_computedDefault.clear();
     {
         Statement info(connection(), QStringLiteral("select name, type, dflt_value from pragma_table_info(?)"));
         info.bind(1, m_tableName);
@@ -64,6 +65,8 @@ void Table::open()
             names << info.text(0);
             kinds << fieldKindFromDeclType(info.text(1));
             m_defaults << defaultValue(info.text(2));
+            m_computedDefault << (!info.isNull(2) && !m_defaults.constLast().isValid() &&
+                                  info.text(2).compare(QLatin1String("NULL"), Qt::CaseInsensitive) != 0);
         }
     }
     if (names.isEmpty())
@@ -74,6 +77,7 @@ void Table::open()
     m_orderField = m_orderColumn.isEmpty() ? -1 : fieldPosition(m_orderColumn);
     m_masterId = m_master ? m_master->text(QStringLiteral("ID")) : QString();
     m_stale = false;
+    m_followWhenSettled = false;
     setState(DatasetState::Browse);
     resetPosition(fetchFirst());
 }
@@ -81,6 +85,7 @@ void Table::open()
 void Table::close()
 {
     m_stale = false;
+    m_followWhenSettled = false;
     m_rowid = 0;
     m_row.clear();
     Dataset::close();
@@ -98,7 +103,26 @@ void Table::refresh()
 
 void Table::followMaster()
 {
-    checkBrowseMode();
+    // Called from the master's signals, so nothing may be thrown from here: Qt does not carry an
+    // exception through a signal. A pending row that cannot be stored stays pending, with the rows of
+    // the achievement it belongs to, and is reported; the table follows once it is stored or dropped.
+    try {
+        checkBrowseMode();
+    } catch (const AppError &e) {
+        m_followWhenSettled = true;
+        emit linkFailed(e.message());
+        return;
+    }
+    m_followWhenSettled = false;
+    m_stale = true;
+    emit currentChanged();
+}
+
+void Table::followIfDue()
+{
+    if (!m_followWhenSettled || isEditing())
+        return;
+    m_followWhenSettled = false;
     m_stale = true;
     emit currentChanged();
 }
@@ -161,6 +185,13 @@ bool Table::reloadCurrent()
     return false;
 }
 
+QString Table::orderTerm() const
+{
+    if (m_orderColumn.isEmpty() || m_orderCollation.isEmpty())
+        return m_orderColumn;
+    return m_orderColumn + QStringLiteral(" collate ") + m_orderCollation;
+}
+
 QVariant Table::orderValue() const
 {
     return m_orderField < 0 ? QVariant() : m_row.value(m_orderField);
@@ -168,7 +199,7 @@ QVariant Table::orderValue() const
 
 bool Table::fetchFirst()
 {
-    if (fetchRow(filterClause(false) + orderBy(m_orderColumn, false) + QStringLiteral(" limit 1"), {}))
+    if (fetchRow(filterClause(false) + orderBy(orderTerm(), false) + QStringLiteral(" limit 1"), {}))
         return true;
     m_rowid = 0;
     m_row.clear();
@@ -177,7 +208,7 @@ bool Table::fetchFirst()
 
 bool Table::fetchLast()
 {
-    if (fetchRow(filterClause(false) + orderBy(m_orderColumn, true) + QStringLiteral(" limit 1"), {}))
+    if (fetchRow(filterClause(false) + orderBy(orderTerm(), true) + QStringLiteral(" limit 1"), {}))
         return true;
     m_rowid = 0;
     m_row.clear();
@@ -195,8 +226,9 @@ bool Table::fetchNext()
         found = fetchRow(filterClause(true) + QStringLiteral("rowid>?") + orderBy(QString(), false) + QStringLiteral(" limit 1"),
                          {m_rowid});
     else
-        found = fetchRow(filterClause(true) + QStringLiteral("(") + m_orderColumn + QStringLiteral(",rowid)>(?,?)") +
-                             orderBy(m_orderColumn, false) + QStringLiteral(" limit 1"),
+        found = fetchRow(filterClause(true) + QStringLiteral("(") + orderTerm() +
+                             QStringLiteral(",rowid)>(?,?)") + orderBy(orderTerm(), false) +
+                             QStringLiteral(" limit 1"),
                          {orderValue(), m_rowid});
     if (!found) {
         m_rowid = saved;
@@ -216,8 +248,9 @@ bool Table::fetchPrior()
         found = fetchRow(filterClause(true) + QStringLiteral("rowid<?") + orderBy(QString(), true) + QStringLiteral(" limit 1"),
                          {m_rowid});
     else
-        found = fetchRow(filterClause(true) + QStringLiteral("(") + m_orderColumn + QStringLiteral(",rowid)<(?,?)") +
-                             orderBy(m_orderColumn, true) + QStringLiteral(" limit 1"),
+        found = fetchRow(filterClause(true) + QStringLiteral("(") + orderTerm() +
+                             QStringLiteral(",rowid)<(?,?)") + orderBy(orderTerm(), true) +
+                             QStringLiteral(" limit 1"),
                          {orderValue(), m_rowid});
     if (!found) {
         m_rowid = saved;
@@ -232,7 +265,7 @@ bool Table::fetchAt(int recNo)
         return false;
     const qint64 saved = m_rowid;
     const QVector<QVariant> savedRow = m_row;
-    if (fetchRow(filterClause(false) + orderBy(m_orderColumn, false) + QStringLiteral(" limit 1 offset ?"),
+    if (fetchRow(filterClause(false) + orderBy(orderTerm(), false) + QStringLiteral(" limit 1 offset ?"),
                  {qint64(recNo - 1)}))
         return true;
     m_rowid = saved;
@@ -248,11 +281,11 @@ bool Table::fetchMatch(int field, const QVariant &value)
     bool found;
     if (!v.isValid())
         found = fetchRow(filterClause(true) + fieldName(field) + QStringLiteral(" is null") +
-                             orderBy(m_orderColumn, false) + QStringLiteral(" limit 1"),
+                             orderBy(orderTerm(), false) + QStringLiteral(" limit 1"),
                          {});
     else
         found = fetchRow(filterClause(true) + fieldName(field) + QStringLiteral("=? collate nocase") +
-                             orderBy(m_orderColumn, false) + QStringLiteral(" limit 1"),
+                             orderBy(orderTerm(), false) + QStringLiteral(" limit 1"),
                          {v});
     if (!found) {
         m_rowid = saved;
@@ -282,7 +315,7 @@ int Table::recNo() const
     if (m_orderField < 0)
         sql += QStringLiteral("rowid<=?");
     else
-        sql += QStringLiteral("(") + m_orderColumn + QStringLiteral(",rowid)<=(?,?)");
+        sql += QStringLiteral("(") + orderTerm() + QStringLiteral(",rowid)<=(?,?)");
     Statement st(connection(), sql);
     int n = 1;
     if (m_master)
@@ -339,10 +372,11 @@ QString Table::changedMessage()
 namespace {
 
 // The ID a stored row has now; nullopt when the rowid holds no row.
-std::optional<QVariant> storedId(sqlite3 *db, const QString &table, qint64 rowid, bool hasId)
+std::optional<QVariant> storedId(Connection *connection, const QString &table, qint64 rowid, bool hasId)
 {
-    Statement st(db, QStringLiteral("select ") + (hasId ? QStringLiteral("ID") : QStringLiteral("null")) +
-                         QStringLiteral(" from ") + table + QStringLiteral(" where rowid=?"));
+    Statement st(connection, QStringLiteral("select ") +
+                                 (hasId ? QStringLiteral("ID") : QStringLiteral("null")) +
+                                 QStringLiteral(" from ") + table + QStringLiteral(" where rowid=?"));
     st.bind(1, rowid);
     if (!st.step())
         return std::nullopt;
@@ -373,21 +407,24 @@ void Table::postWith(const std::function<void()> &alongside)
     if (state() == DatasetState::Insert) {
         if (m_insertHook)
             m_insertHook();
+        // Every column, so the statement is the same for every new row of the table and stays prepared;
+        // a value left empty takes the column's default, as a column left out would. Only a column whose
+        // default is an expression is left out when empty, so the database works it out.
         QStringList columns, marks;
         QVariantList values;
         for (int i = 0; i < fieldCount(); ++i) {
-            if (!m_buffer[i].isValid())
+            if (!m_buffer[i].isValid() && m_computedDefault.value(i))
                 continue;
             columns << fieldName(i);
             marks << QStringLiteral("?");
-            values << m_buffer[i];
+            values << (m_buffer[i].isValid() ? m_buffer[i] : m_defaults.value(i));
         }
         const QString sql = columns.isEmpty()
                                 ? QStringLiteral("insert into ") + m_tableName + QStringLiteral(" default values")
                                 : QStringLiteral("insert into ") + m_tableName + QStringLiteral(" (") +
                                       columns.join(QLatin1Char(',')) + QStringLiteral(") values (") +
                                       marks.join(QLatin1Char(',')) + QStringLiteral(")");
-        Statement st(db, sql);
+        Statement st(connection(), sql);
         for (int i = 0; i < values.size(); ++i)
             st.bind(i + 1, values[i]);
         st.step();
@@ -413,7 +450,7 @@ void Table::postWith(const std::function<void()> &alongside)
             checks << QStringLiteral("ID is ? collate binary");
             olds << m_row.value(idField);
         }
-        const std::optional<QVariant> now = storedId(db, m_tableName, m_rowid, idField >= 0);
+        const std::optional<QVariant> now = storedId(connection(), m_tableName, m_rowid, idField >= 0);
         if (!now || (idField >= 0 && !(now->isNull() == m_row.value(idField).isNull() &&
                                        now->toString() == m_row.value(idField).toString())))
             throw AppError(goneMessage());
@@ -422,7 +459,8 @@ void Table::postWith(const std::function<void()> &alongside)
                           sets.join(QLatin1Char(',')) + QStringLiteral(" where rowid=?");
             for (const QString &c : std::as_const(checks))
                 sql += QStringLiteral(" and ") + c;
-            Statement st(db, sql);
+            // Kept prepared as well: a form's Saves change the same few fields time after time.
+            Statement st(connection(), sql);
             int n = 1;
             for (const QVariant &v : std::as_const(values))
                 st.bind(n++, v);
@@ -444,6 +482,7 @@ void Table::postWith(const std::function<void()> &alongside)
         fetchFirst();
     setState(DatasetState::Browse);
     emit currentChanged();
+    followIfDue();
 }
 
 void Table::cancel()
@@ -460,6 +499,7 @@ void Table::cancel()
     }
     setState(DatasetState::Browse);
     emit currentChanged();
+    followIfDue();
 }
 
 void Table::remove()

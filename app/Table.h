@@ -17,8 +17,13 @@ public:
 
     const QString &tableName() const { return m_tableName; }
     // The column the rows are ordered by before the order they were added in; "ID" when the table
-    // has one.
-    void setOrderColumn(const QString &column) { m_orderColumn = column; }
+    // has one. A collation given orders it that way instead of by the column's own (the statistics
+    // result in pinyin order).
+    void setOrderColumn(const QString &column, const QString &collation = QString())
+    {
+        m_orderColumn = column;
+        m_orderCollation = collation;
+    }
     // Follow a master by ID. Set before open.
     void setMaster(Dataset *master);
     Dataset *master() const { return m_master; }
@@ -50,6 +55,12 @@ public:
     static QString goneMessage();
     static QString changedMessage();
 
+signals:
+    // The master moved while this table held a pending row that could not be stored (the reason in
+    // the message). The row stays pending with the rows it belongs to; the table follows the master as
+    // soon as the row is stored or dropped. The data module shows the message.
+    void linkFailed(const QString &message);
+
 protected:
     bool fetchFirst() override;
     bool fetchLast() override;
@@ -63,21 +74,26 @@ protected:
 
 private:
     void followMaster();
+    void followIfDue();
     QString filterClause(bool withAnd) const;
     // Runs "select rowid,* from T " + tail; on a row makes it current. The binds go after the filter's.
     bool fetchRow(const QString &tail, const QVariantList &binds);
     bool reloadCurrent();
     QVariant orderValue() const;
+    QString orderTerm() const; // the order column with its collation, for ORDER BY and comparisons
 
     QString m_tableName;
     QString m_orderColumn;
+    QString m_orderCollation;
     int m_orderField = -1;
     Dataset *m_master = nullptr;
     QString m_masterId;
     QVector<QVariant> m_defaults;
+    QVector<bool> m_computedDefault; // a default the engine computes (an expression), not a literal
     qint64 m_rowid = 0;
     QVector<QVariant> m_row;
     qint64 m_rowidBeforeInsert = 0;
     std::function<void()> m_insertHook;
     mutable bool m_stale = false; // the master moved and the rows were not read again yet
+    bool m_followWhenSettled = false; // the master moved while a pending row could not be stored
 };

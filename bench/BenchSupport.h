@@ -68,10 +68,7 @@ inline void ensureDemoFile(const QString &dbPath, int achievements, int year)
     QElapsedTimer t;
     t.start();
     DatabaseFile::create(dbPath, DatabaseFile::programPassword());
-    sqlite3 *db = nullptr;
-    sqlite3_open(QFile::encodeName(dbPath).constData(), &db);
-    const DemoData::Summary s = DemoData::fill(db, {achievements, year - 4, year, 20261211});
-    sqlite3_close(db);
+    const DemoData::Summary s = DemoData::fillFile(dbPath, {achievements, year - 4, year, 20261211});
     std::printf("demo file: %d achievements over %d-%d, %lld rows, made in %.1f s, %.1f MiB\n", s.achievements, year - 4, year,
                 static_cast<long long>(s.rows), double(t.elapsed()) / 1000.0, double(QFileInfo(dbPath).size()) / 1048576.0);
 }

@@ -89,9 +89,7 @@ int main(int argc, char *argv[])
     if (!QFile::exists(sourceLive)) {
         makeProgramFolder(source);
         DatabaseFile::create(sourceLive, DatabaseFile::programPassword());
-        sqlite3 *db = openRaw(sourceLive);
-        const DemoData::Summary s = DemoData::fill(db, {20000, 2026, 2026, 20261212});
-        sqlite3_close(db);
+        const DemoData::Summary s = DemoData::fillFile(sourceLive, {20000, 2026, 2026, 20261212});
         std::printf("demo file: %d achievements in %s, %.1f MiB\n", s.achievements, qPrintable(year),
                     double(QFileInfo(sourceLive).size()) / 1048576.0);
     }

@@ -39,7 +39,7 @@ void save(TJ_dm1 &dm)
         dm.at_jdzs->postWith(appraised); // the flag goes with the row, or neither when the post fails
         return;
     }
-    Transaction tx(dm.ac1->handle());
+    Transaction tx(dm.ac1);
     appraised();
     tx.commit();
 }

@@ -121,11 +121,11 @@ void finish(TJ_dm1 &dm, const DocumentOpening &opening)
     const QStringList lists = PendingLists::listTables(doc.tableName());
     if (lists.isEmpty() || doc.isEditing())
         return; // nothing pending, or a row still pending: the mark stays and the next start settles it
-    sqlite3 *db = dm.ac1->handle();
+    Connection &db = *dm.ac1;
     const QString id = dm.at_common->text(QStringLiteral("ID"));
     const bool saved = !doc.isEmpty();
     {
-        Transaction tx(db);
+        Transaction tx(&db);
         if (!saved)
             PendingLists::clearLists(db, doc.tableName(), id); // discarded: its lists go with it
         PendingLists::unmark(db, doc.tableName(), id);         // saved: the lists are its own now
@@ -149,7 +149,7 @@ QList<QPair<Table *, qint64>> copyListRows(TJ_dm1 &dm, const Table &from, Table 
                                            const QStringList &fromColumns, const QStringList &toColumns)
 {
     const QString id = dm.at_common->text(QStringLiteral("ID"));
-    RowCopy copy(dm.ac1->handle(), to.tableName(), QStringList{QStringLiteral("ID")} + toColumns,
+    RowCopy copy(dm.ac1, to.tableName(), QStringList{QStringLiteral("ID")} + toColumns,
                  QStringLiteral("select ?,") + RowCopy::joined(fromColumns) + QStringLiteral(" from ") +
                      from.tableName() + QStringLiteral(" where ID=? order by rowid"),
                  true);
@@ -165,7 +165,7 @@ QList<QPair<Table *, qint64>> copyListRows(TJ_dm1 &dm, const Table &from, Table 
 // discard that never finished), and marked pending until the document is saved or discarded.
 void startPendingLists(TJ_dm1 &dm, const Table &doc)
 {
-    sqlite3 *db = dm.ac1->handle();
+    Connection &db = *dm.ac1;
     const QString id = dm.at_common->text(QStringLiteral("ID"));
     if (PendingLists::documentStored(db, doc.tableName(), id))
         throw AppError(documentTitle(doc.tableName() == QLatin1String("jdzs") ? DocumentKind::Certificate
@@ -216,7 +216,7 @@ QList<QPair<Table *, qint64>> prefillCertificate(TJ_dm1 &dm)
                               sqb.text(QStringLiteral("委托鉴定编号")) + QStringLiteral("号"));
     }
     copyField(*dm.at_common, QStringLiteral("成果名称"), jdzs, QStringLiteral("成果名称"));
-    Transaction tx(dm.ac1->handle());
+    Transaction tx(dm.ac1);
     startPendingLists(dm, jdzs);
     auto copied = copyListRows(dm, *dm.at_sqb_wcdw, *dm.at_jdzs_wcdw, names("序号 单位名称"),
                                names("序号 完成单位名称"));
@@ -234,7 +234,7 @@ QList<QPair<Table *, qint64>> prefillReview(TJ_dm1 &dm)
     Table &hsb = *dm.at_hsb;
     copyField(common, QStringLiteral("成果名称"), hsb, QStringLiteral("成果名称"));
     copyField(common, QStringLiteral("组织鉴定单位名称"), hsb, QStringLiteral("组织鉴定单位"));
-    Transaction tx(dm.ac1->handle());
+    Transaction tx(dm.ac1);
     startPendingLists(dm, hsb);
     auto copied =
         copyListRows(dm, *dm.at_sqb_wcdw, *dm.at_hsb_wcdw, names("序号 单位名称"), names("序号 单位名称"));

@@ -19,7 +19,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStorageInfo>
-#include <sqlite3.h>
 
 namespace {
 
@@ -173,15 +172,15 @@ void DataExchange::PrepareExportDatabase()
     exportDb.setConnectionString(ConnectionString::forFile(programFolder() + DatabaseFile::exportPath(),
                                                            DatabaseFile::programPassword()));
     exportDb.open();
-    sqlite3 *db = exportDb.handle();
+    Connection *db = &exportDb;
     Statement attach(db, QStringLiteral("ATTACH DATABASE ? AS live"));
     attach.bind(1, m_dm.ac1->fileName());
     attach.step();
     try {
         // The listed achievements in the list's order: the export keeps it, and the receiving side
         // numbers new achievements in it.
-        execSql(db, QStringLiteral(
-                        "CREATE TEMP TABLE export_ids (seq INTEGER PRIMARY KEY, ID TEXT COLLATE NOCASE)"));
+        db->exec(
+            QStringLiteral("CREATE TEMP TABLE export_ids (seq INTEGER PRIMARY KEY, ID TEXT COLLATE NOCASE)"));
         {
             Transaction tx(db);
             Statement add(db, QStringLiteral("insert into temp.export_ids (ID) values (?)"));
@@ -193,20 +192,20 @@ void DataExchange::PrepareExportDatabase()
                 add.step();
             }
             for (const QString &table : emptiedTables)
-                execSql(db, QStringLiteral("delete from main.") + table);
+                db->exec(QStringLiteral("delete from main.") + table);
             for (const QString &table : exportedTables)
                 CopyRowsToExport(db, table);
             tx.commit();
         }
-        execSql(db, QStringLiteral("DROP TABLE temp.export_ids"));
+        db->exec(QStringLiteral("DROP TABLE temp.export_ids"));
     } catch (...) {
-        sqlite3_exec(db, "DETACH DATABASE live", nullptr, nullptr, nullptr);
+        db->tryExec(QStringLiteral("DETACH DATABASE live"));
         throw;
     }
-    execSql(db, QStringLiteral("DETACH DATABASE live"));
+    db->exec(QStringLiteral("DETACH DATABASE live"));
 }
 
-void DataExchange::CopyRowsToExport(sqlite3 *exportDb, const QString &table)
+void DataExchange::CopyRowsToExport(Connection *exportDb, const QString &table)
 {
     // Column i of the live row goes into column i of the export table; RecNo is numbered by the export
     // table. Both files are made from the same schema, which is checked, so positions and names agree.

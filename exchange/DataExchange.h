@@ -8,7 +8,7 @@
 
 class RunDisplay;
 class TJ_dm1;
-struct sqlite3;
+class Connection;
 
 // Where the exchange reads and writes besides the program folder: the removable-media folder that stands
 // for drive A, and how much room a folder has. The program takes them from the system; tests give a
@@ -52,7 +52,7 @@ public:
     // Empties the export database and fills it with the listed achievements, all in one transaction.
     void PrepareExportDatabase();
     // Copies one table's rows of the listed achievements into the export database (attached "live").
-    void CopyRowsToExport(sqlite3 *exportDb, const QString &table);
+    void CopyRowsToExport(Connection *exportDb, const QString &table);
     // Writes the staged package of `disks` pieces to TargetDir or disk by disk to drive A, and reports.
     bool WriteDataDisks(int disks);
 

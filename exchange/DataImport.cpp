@@ -159,7 +159,7 @@ DataExchange::ImportOutcome DataExchange::MergeImportedData(bool trial)
         throw AppError(
             QStringLiteral("导出包中没有数据库文件 %1。\n这个导出包不能导入，本机的数据没有任何改动。")
                 .arg(QFileInfo(restored).fileName()));
-    sqlite3 *live = m_dm.ac1->handle();
+    Connection *live = m_dm.ac1;
     PackageMerge::checkRestoredDatabase(restored, live);
 
     PackageMerge::Attached attached(live, restored);

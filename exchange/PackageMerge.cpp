@@ -11,7 +11,6 @@
 #include <QHash>
 #include <QList>
 #include <QStringList>
-#include <sqlite3.h>
 
 #include <set>
 
@@ -27,7 +26,7 @@ const QStringList achievementTables = {
     QStringLiteral("hsb_wcdw"),  QStringLiteral("hsb_hszj"),     QStringLiteral("wts")};
 
 // "name type" of every column of a table in order; empty when there is no such table.
-QStringList layout(sqlite3 *db, const QString &schema, const QString &table)
+QStringList layout(Connection *db, const QString &schema, const QString &table)
 {
     Statement kind(
         db, QStringLiteral("select type from %1.sqlite_master where name=? collate nocase").arg(schema));
@@ -68,7 +67,7 @@ QString folded(const QString &text)
 class NumberSeries
 {
 public:
-    NumberSeries(sqlite3 *db, const QString &sql, const QString &year)
+    NumberSeries(Connection *db, const QString &sql, const QString &year)
     {
         Statement st(db, sql);
         st.bind(1, year);
@@ -95,7 +94,7 @@ private:
 
 } // namespace
 
-void checkRestoredDatabase(const QString &path, sqlite3 *live)
+void checkRestoredDatabase(const QString &path, Connection *live)
 {
     // The engine plays a rollback journal or write-ahead log found beside a file into it when the file is
     // opened, and a journal can name another file anywhere on the disk, which the engine then deletes.
@@ -115,10 +114,10 @@ void checkRestoredDatabase(const QString &path, sqlite3 *live)
     } catch (const AppError &e) {
         throw AppError(refusal(QStringLiteral("导出包中的数据库不能使用：") + e.message()));
     }
-    sqlite3 *db = restored.handle();
+    Connection *db = &restored;
     bool intact = false;
     try {
-        execSql(db, QStringLiteral("PRAGMA cell_size_check=ON"));
+        db->exec(QStringLiteral("PRAGMA cell_size_check=ON"));
         Statement check(db, QStringLiteral("PRAGMA integrity_check(1)"));
         intact = check.step() && check.text(0) == QLatin1String("ok");
     } catch (const AppError &e) {
@@ -148,7 +147,7 @@ void checkRestoredDatabase(const QString &path, sqlite3 *live)
             refusal(QStringLiteral("导出包中的数据库有重复的成果ID：%1。").arg(textOf(repeated, 0))));
 }
 
-Attached::Attached(sqlite3 *live, const QString &path) : m_db(live)
+Attached::Attached(Connection *live, const QString &path) : m_db(live)
 {
     Statement attach(live, QStringLiteral("ATTACH DATABASE ? AS pkg"));
     attach.bind(1, path);
@@ -161,10 +160,10 @@ Attached::Attached(sqlite3 *live, const QString &path) : m_db(live)
 
 Attached::~Attached()
 {
-    sqlite3_exec(m_db, "DETACH DATABASE pkg", nullptr, nullptr, nullptr);
+    m_db->tryExec(QStringLiteral("DETACH DATABASE pkg"));
 }
 
-std::optional<QString> duplicateName(sqlite3 *live, const QString &year)
+std::optional<QString> duplicateName(Connection *live, const QString &year)
 {
     // Every live name with the IDs that carry it, compared as the database compares text.
     QHash<QString, QStringList> liveNames;
@@ -204,7 +203,7 @@ struct Planned
 
 // Copies the rows of one table that the plan marks, in the plan's order and then the package's, every
 // column but RecNo by position.
-void CopyImportedRows(sqlite3 *db, const QString &table, const QString &flag)
+void CopyImportedRows(Connection *db, const QString &table, const QString &flag)
 {
     const QStringList columns = RowCopy::positionalColumns(db, table);
     RowCopy(db, QStringLiteral("main.") + table, columns,
@@ -217,7 +216,7 @@ void CopyImportedRows(sqlite3 *db, const QString &table, const QString &flag)
 
 } // namespace
 
-Counts merge(sqlite3 *db, const QString &year, const std::function<void(int, int)> &progress)
+Counts merge(Connection *db, const QString &year, const std::function<void(int, int)> &progress)
 {
     Counts counts;
     NumberSeries serial(db, QStringLiteral("select 流水号 from main.Common where 年度=?"), year);
@@ -271,10 +270,9 @@ Counts merge(sqlite3 *db, const QString &year, const std::function<void(int, int
             progress(int(plan.size()), rows);
     }
 
-    execSql(db,
-            QStringLiteral(
-                "create temp table merge_plan (seq INTEGER PRIMARY KEY, ID TEXT COLLATE NOCASE, "
-                "package_row INTEGER, serial INTEGER, application, certificate, replacing, review, letter)"));
+    db->exec(QStringLiteral(
+        "create temp table merge_plan (seq INTEGER PRIMARY KEY, ID TEXT COLLATE NOCASE, "
+        "package_row INTEGER, serial INTEGER, application, certificate, replacing, review, letter)"));
     {
         Statement add(db, QStringLiteral("insert into temp.merge_plan values (?,?,?,?,?,?,?,?,?)"));
         for (int i = 0; i < plan.size(); ++i) {
@@ -356,19 +354,19 @@ Counts merge(sqlite3 *db, const QString &year, const std::function<void(int, int
 
     // Certificates: incomplete ones here go first; a certificate taken over marks its achievement appraised.
     for (const char *table : {"jdzs", "jdzs_jdwyhmd", "jdzs_ren", "jdzs_wcdw"})
-        execSql(db, QStringLiteral(
-                        "delete from main.%1 where ID in (select ID from temp.merge_plan where replacing)")
-                        .arg(QString::fromLatin1(table)));
+        db->exec(
+            QStringLiteral("delete from main.%1 where ID in (select ID from temp.merge_plan where replacing)")
+                .arg(QString::fromLatin1(table)));
     for (const char *table : {"jdzs", "jdzs_jdwyhmd", "jdzs_ren", "jdzs_wcdw"})
         CopyImportedRows(db, QString::fromLatin1(table), QStringLiteral("certificate"));
-    execSql(db, QStringLiteral(
-                    "update main.Common set 是否鉴定=1 where ID in (select trim(t.ID) from temp.merge_plan p "
-                    "cross join pkg.jdzs t on t.ID=p.ID collate nocase where p.certificate)"));
+    db->exec(QStringLiteral(
+        "update main.Common set 是否鉴定=1 where ID in (select trim(t.ID) from temp.merge_plan p "
+        "cross join pkg.jdzs t on t.ID=p.ID collate nocase where p.certificate)"));
 
     for (const char *table : {"hsb", "hsb_hszj", "hsb_wcdw"})
         CopyImportedRows(db, QString::fromLatin1(table), QStringLiteral("review"));
     CopyImportedRows(db, QStringLiteral("wts"), QStringLiteral("letter"));
-    execSql(db, QStringLiteral("drop table temp.merge_plan"));
+    db->exec(QStringLiteral("drop table temp.merge_plan"));
     return counts;
 }
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-struct sqlite3;
+class Connection;
 
 // Merging a restored package database into the live one. The package file is ATTACHed to the live
 // connection as "pkg" for as long as a merge needs it; nothing in the package is ever written.
@@ -15,25 +15,25 @@ namespace PackageMerge {
 // the program (header, application id, password), undamaged (PRAGMA integrity_check), with every
 // achievement table present and laid out column by column as in the live database, since rows are
 // copied by position. Throws AppError naming the check that failed.
-void checkRestoredDatabase(const QString &path, sqlite3 *live);
+void checkRestoredDatabase(const QString &path, Connection *live);
 
 // The package database attached to the live connection as "pkg" while this lives.
 class Attached
 {
 public:
-    Attached(sqlite3 *live, const QString &path);
+    Attached(Connection *live, const QString &path);
     ~Attached();
     Attached(const Attached &) = delete;
     Attached &operator=(const Attached &) = delete;
 
 private:
-    sqlite3 *m_db;
+    Connection *m_db;
 };
 
 // The name of the first achievement of the year in the package (outside the recycle bin, in the
 // package's order) that a live achievement with another ID already carries, in any year and in the
 // recycle bin too; nothing when no name repeats.
-std::optional<QString> duplicateName(sqlite3 *live, const QString &year);
+std::optional<QString> duplicateName(Connection *live, const QString &year);
 
 struct Counts
 {
@@ -48,7 +48,7 @@ struct Counts
 // its four key entries is replaced, lists included, by the package's. New applications draw their
 // hosted or entrusted number of the year; a certificate taken over marks its achievement appraised.
 // The caller holds the transaction. progress(done, total) follows the package's achievement rows.
-Counts merge(sqlite3 *live, const QString &year,
+Counts merge(Connection *live, const QString &year,
              const std::function<void(int done, int total)> &progress = {});
 
 } // namespace PackageMerge

@@ -198,7 +198,7 @@ void restore()
     if (!QFileInfo(restored).isFile())
         return;
     try {
-        PackageMerge::checkRestoredDatabase(restored, g_live->handle());
+        PackageMerge::checkRestoredDatabase(restored, g_live);
     } catch (const AppError &) {
     }
 }
@@ -220,7 +220,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (now != g_outsideStamp)
         Fuzz::fail("something outside temp changed", g_outsideStamp + QStringLiteral("\n") + now);
     Statement attached(
-        g_live->handle(),
+        g_live,
         QStringLiteral("select count(*) from pragma_database_list where name not in ('main', 'temp')"));
     if (!attached.step() || attached.int64(0) != 0)
         Fuzz::fail("a database stayed attached to the live connection");

@@ -135,7 +135,7 @@ QStringList purgeStatements(const QString &id)
 void purgeAchievement(TJ_dm1 &dm, const QString &id)
 {
     {
-        Transaction tx(dm.ac1->handle());
+        Transaction tx(dm.ac1);
         for (const QString &sql : purgeStatements(id))
             dm.ExecSql(sql);
         tx.commit();

@@ -18,6 +18,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -38,6 +40,54 @@ QComboBox *comboBox(QWidget *parent, const char *name, const QString &placeholde
     box->setMinimumWidth(minimumWidth);
     box->setMaxVisibleItems(20);
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    return box;
+}
+
+// A field box: as wide as its longest column name where the row has room. Where it has not, the name is
+// shortened in the middle, so names that differ only at the end ("…隶属省部_代码", "…隶属省部_名称")
+// still tell apart.
+class FieldBox : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        painter.setPen(palette().color(QPalette::Text));
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        if (currentIndex() < 0 && !placeholderText().isEmpty()) {
+            option.palette.setBrush(QPalette::ButtonText, option.palette.placeholderText());
+            option.currentText = placeholderText();
+        }
+        const QRect text =
+            style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideMiddle, text.width() - 4);
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    }
+};
+
+// The value box wishes for the same width whether it is empty or not: QLineEdit's own wish grows by the
+// clear button once text is typed, which pushed the rest of the row aside.
+class ValueEdit : public QLineEdit
+{
+public:
+    using QLineEdit::QLineEdit;
+    QSize sizeHint() const override { return {180, QLineEdit::sizeHint().height()}; }
+};
+
+QComboBox *fieldBox(QWidget *parent, const char *name, const QString &placeholder)
+{
+    auto *box = new FieldBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setPlaceholderText(placeholder);
+    box->setMaxVisibleItems(20);
+    // The width the longest name needs is the box's wish; the layout may give it less, down to this.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    box->setMinimumWidth(124);
     return box;
 }
 
@@ -66,13 +116,13 @@ void fitPopup(QComboBox *box)
 ListPanel::ListPanel(TJ_dm1 *dm, Arrangement arrangement, QWidget *parent)
     : QWidget(parent), m_dm(dm), m_model(new QueryTableModel(nullptr, this)), m_grid(new QTableView(this)),
       m_navigator(new Navigator(this)), m_status(new ListStatusBar),
-      m_cb1(comboBox(this, "cb1", QStringLiteral("检索字段"), 124)),
-      m_cb2(comboBox(this, "cb2", QStringLiteral("条件"), 84)), m_edit1(new QLineEdit(this)),
+      m_cb1(fieldBox(this, "cb1", QStringLiteral("检索字段"))),
+      m_cb2(comboBox(this, "cb2", QStringLiteral("条件"), 84)), m_edit1(new ValueEdit(this)),
       m_sbb21(pushButton(this, "sbb21", QStringLiteral("检索"), QStringLiteral("执行检索操作"),
                          Icons::Glyph::Search)),
       m_sbShowAll(pushButton(this, "sbShowAll", QStringLiteral("显示全部"),
                              QStringLiteral("显示全部成果列表"), Icons::Glyph::ShowAll)),
-      m_cb3(comboBox(this, "cb3", QStringLiteral("排序字段"), 124)),
+      m_cb3(fieldBox(this, "cb3", QStringLiteral("排序字段"))),
       m_cb4(comboBox(this, "cb4", QStringLiteral("顺序"), 70)),
       m_sbb22(pushButton(this, "sbb22", QStringLiteral("排序"), QStringLiteral("执行排序操作"),
                          Icons::Glyph::Sort)),
@@ -90,8 +140,6 @@ ListPanel::ListPanel(TJ_dm1 *dm, Arrangement arrangement, QWidget *parent)
     m_edit1->setClearButtonEnabled(true);
     m_edit1->setMinimumWidth(110);
     m_edit1->setMaximumWidth(260);
-    for (QComboBox *box : {m_cb1, m_cb3})
-        box->setMaximumWidth(280);
     m_sbShowAll->setContextMenuPolicy(Qt::CustomContextMenu);
 
     m_buttons->setSpacing(4);

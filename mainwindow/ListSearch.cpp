@@ -3,6 +3,7 @@
 #include "app/AppError.h"
 #include "app/DateText.h"
 #include "app/J_dmA.h"
+#include "app/PinyinCollation.h"
 #include "app/Prompts.h"
 #include "app/SqlText.h"
 
@@ -15,6 +16,26 @@ namespace {
 const QString firstOfRun = QStringLiteral("流水号");
 const QString lastOfRun = QStringLiteral("经济效益_其中创收外汇_本年度");
 const QString contains = QStringLiteral("包含");
+
+// 包含 finds the typed text itself: % and _ are ordinary characters, not LIKE's wildcards. An amount is
+// matched against the text the grid shows for it (four decimals, "331.3100"), not SQLite's own
+// rendering of the REAL ("331.31"); text stored in an amount column is matched as it stands.
+QString containsCondition(const Column &column, const QString &value)
+{
+    QString escaped;
+    escaped.reserve(value.size() + 4);
+    for (const QChar ch : value) {
+        if (ch == QLatin1Char('\\') || ch == QLatin1Char('%') || ch == QLatin1Char('_'))
+            escaped += QLatin1Char('\\');
+        escaped += ch;
+    }
+    const QString subject =
+        column.kind == FieldKind::Currency
+            ? QStringLiteral("iif(typeof(%1) in ('real','integer'), printf('%.4f', %1), %1)").arg(column.name)
+            : column.name;
+    return subject + QStringLiteral(" like ") +
+           SqlText::quoted(QLatin1Char('%') + escaped + QLatin1Char('%')) + QStringLiteral(" escape '\\'");
+}
 
 } // namespace
 
@@ -84,16 +105,16 @@ QString condition(const Column &column, const QString &operatorName, const QStri
     if (op < 0)
         return {};
     if (operatorName == contains)
-        return column.name + QStringLiteral(" like ") +
-               SqlText::quoted(QLatin1Char('%') + v + QLatin1Char('%'));
+        return containsCondition(column, v);
     return column.name + comparisons.at(op) + SqlText::quoted(v);
 }
 
-QString orderClause(const QString &column, const QString &orderName, bool firstColumn)
+QString orderClause(const QString &column, const QString &orderName, bool firstColumn, FieldKind kind)
 {
     if (column.isEmpty() || !orderNames().contains(orderName))
         return {};
-    QString clause = column;
+    QString clause =
+        kind == FieldKind::Text || kind == FieldKind::Memo ? PinyinCollation::sortKey(column) : column;
     if (orderName == orderNames().at(1))
         clause += QStringLiteral(" DESC");
     if (!firstColumn)
@@ -129,7 +150,10 @@ void showAll(TJ_dm1 &dm)
 
 bool sort(TJ_dm1 &dm, const QString &column, const QString &orderName, bool firstColumn)
 {
-    const QString clause = orderClause(column, orderName, firstColumn);
+    // The column is one of the list's own; its kind decides whether text is put in pinyin order.
+    const int field = dm.aq1->isActive() ? dm.aq1->fieldIndex(column) : -1;
+    const FieldKind kind = field >= 0 ? dm.aq1->fieldKind(field) : FieldKind::Unknown;
+    const QString clause = orderClause(column, orderName, firstColumn, kind);
     if (clause.isEmpty())
         return false;
     return run(dm, dm.SearchSql + QStringLiteral(" order by ") + clause);

@@ -40,14 +40,17 @@ QStringList orderNames();    // 升序 降序
 // typed.
 QString searchValue(FieldKind kind, const QString &operatorName, const QString &value);
 
-// The condition of a search, e.g. 成果名称 like '%信息%'. Empty when the column, the operator or the
-// value is empty or the operator is not one of the six. The value stands between single quotes with
-// its own quotes doubled, whatever the column's type.
+// The condition of a search, e.g. 成果名称 like '%信息%' escape '\'. Empty when the column, the operator
+// or the value is empty or the operator is not one of the six. The value stands between single quotes
+// with its own quotes doubled, whatever the column's type. 包含 matches the typed text literally (% and
+// _ included) and an amount as the grid shows it ("331.3100").
 QString condition(const Column &column, const QString &operatorName, const QString &value);
 
 // The order clause of a sort: column, " DESC" for 降序, and ",ID" unless the column is the first of the
-// run (流水号), which is unique within a year. Empty when the column or the order is empty.
-QString orderClause(const QString &column, const QString &orderName, bool firstColumn);
+// run (流水号), which is unique within a year. A text column is ordered by its pinyin sort key,
+// "pinyin_key(column)" (Chinese by its pinyin). Empty when the column or the order is empty.
+QString orderClause(const QString &column, const QString &orderName, bool firstColumn,
+                    FieldKind kind = FieldKind::Unknown);
 
 // Runs a list SQL in aq1. False when the engine refused it (the error has been shown).
 bool run(TJ_dm1 &dm, const QString &sql);

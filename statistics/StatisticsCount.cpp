@@ -2,6 +2,7 @@
 
 #include "app/AppError.h"
 #include "app/J_dmA.h"
+#include "app/PinyinCollation.h"
 #include "app/RunDisplay.h"
 #include "app/Statement.h"
 #include "mainwindow/ListSearch.h"
@@ -168,10 +169,9 @@ Result count(TJ_dm1 &dm, const QString &field, RunDisplay *display)
     if (dm.attj->isActive())
         dm.attj->close();
     try {
-        sqlite3 *db = dm.ac1->handle();
-        Transaction transaction(db);
+        Transaction transaction(dm.ac1);
         dm.ExecSql(QStringLiteral("delete from tongji"));
-        Statement insert(db,
+        Statement insert(dm.ac1,
                          QStringLiteral("insert into tongji (统计内容, 统计结果, 百分比) values (?, ?, ?)"));
         for (const Group &g : groups) {
             insert.bind(1, g.value);
@@ -202,9 +202,10 @@ Result count(TJ_dm1 &dm, const QString &field, RunDisplay *display)
 Result read(TJ_dm1 &dm)
 {
     Result result;
-    // The order of attj: its order column 统计内容 (compared as the column compares), then rowid.
-    Statement st(dm.ac1->handle(),
-                 QStringLiteral("select 统计内容, 统计结果, 百分比 from tongji order by 统计内容, rowid"));
+    // The order of attj: its order column 统计内容 in pinyin order, then rowid.
+    Statement st(dm.ac1, QStringLiteral("select 统计内容, 统计结果, 百分比 from tongji order by ") +
+                             PinyinCollation::ordered(QStringLiteral("统计内容")) +
+                             QStringLiteral(", rowid"));
     while (st.step()) {
         Row row{st.text(0), st.int64(1), st.text(2)};
         result.total += row.count;

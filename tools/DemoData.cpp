@@ -1,6 +1,9 @@
 #include "DemoData.h"
 
 #include "app/AppError.h"
+#include "app/Connection.h"
+#include "app/ConnectionString.h"
+#include "app/DatabaseFile.h"
 #include "app/Statement.h"
 
 #include <QDate>
@@ -100,10 +103,11 @@ const QStringList committeeRoles = {QStringLiteral("主任委员"), QStringLiter
 class Inserter
 {
 public:
-    Inserter(sqlite3 *db, const QString &table, const QStringList &columns)
+    Inserter(Connection *db, const QString &table, const QStringList &columns)
         : m_columns(columns.size()),
-          m_st(db, QStringLiteral("insert into ") + table + QStringLiteral(" (") + columns.join(QLatin1Char(',')) +
-                       QStringLiteral(") values (") + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
+          m_st(db, QStringLiteral("insert into ") + table + QStringLiteral(" (") +
+                       columns.join(QLatin1Char(',')) + QStringLiteral(") values (") +
+                       QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
                        QStringLiteral(")"))
     {
     }
@@ -121,7 +125,7 @@ private:
     Statement m_st;
 };
 
-QList<Code> readList(sqlite3 *db, const QString &number)
+QList<Code> readList(Connection *db, const QString &number)
 {
     QList<Code> codes;
     Statement st(db, QStringLiteral("select 编码, 内容, 深度 from codeb where 代码表编号=? order by 代码"));
@@ -162,7 +166,7 @@ QString chineseNumber(int n)
 
 } // namespace
 
-Summary fill(sqlite3 *db, const Options &options)
+Summary fill(Connection *db, const Options &options)
 {
     const int thisYear = QDate::currentDate().year();
     const int firstYear = options.firstYear > 0 ? options.firstYear : thisYear;
@@ -411,6 +415,14 @@ Summary fill(sqlite3 *db, const Options &options)
     }
     tx.commit();
     return summary;
+}
+
+Summary fillFile(const QString &path, const Options &options)
+{
+    Connection connection;
+    connection.setConnectionString(ConnectionString::forFile(path, DatabaseFile::programPassword()));
+    connection.open();
+    return fill(&connection, options);
 }
 
 } // namespace DemoData

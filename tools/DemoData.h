@@ -2,7 +2,7 @@
 
 #include <QString>
 
-struct sqlite3;
+class Connection;
 
 // Realistic generated achievements for trying the program, screenshots and benchmarks. The same seed
 // always gives the same data.
@@ -26,6 +26,8 @@ struct Summary
 
 // Adds the achievements with all their documents to an open database, in one transaction. Running
 // numbers continue after those already in each year.
-Summary fill(sqlite3 *db, const Options &options);
+Summary fill(Connection *db, const Options &options);
+// The same on a database file of the program (opened with the program's password).
+Summary fillFile(const QString &path, const Options &options);
 
 } // namespace DemoData

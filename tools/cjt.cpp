@@ -148,7 +148,7 @@ int runDemo(const cli::Arguments &a)
     // Thousands of rows go in: not into a file with a damaged page.
     if (const QString damage = connection.quickCheck(); !damage.isEmpty())
         throw AppError(damage);
-    const DemoData::Summary s = DemoData::fill(connection.handle(), o);
+    const DemoData::Summary s = DemoData::fill(&connection, o);
     cli::say(QStringLiteral("已添加 %1 项成果（其中 %2 项已鉴定，%3 项在回收站中），共写入 %4 行。")
             .arg(s.achievements)
             .arg(s.appraised)

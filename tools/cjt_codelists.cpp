@@ -25,7 +25,7 @@ qint64 rowCount(const QVector<CodeLists::List> &lists)
     return rows;
 }
 
-void exportLists(sqlite3 *db, const QString &folder)
+void exportLists(Connection *db, const QString &folder)
 {
     const QVector<CodeLists::List> lists = CodeLists::readFromDatabase(db);
     if (lists.isEmpty())
@@ -46,7 +46,7 @@ void exportLists(sqlite3 *db, const QString &folder)
     }
 }
 
-void importLists(sqlite3 *db, const QString &folder)
+void importLists(Connection *db, const QString &folder)
 {
     // Every file is read and checked before the database is touched.
     const QVector<CodeLists::List> lists = CodeLists::readFolder(folder);
@@ -88,8 +88,8 @@ int runCodeLists(const cli::Arguments &a)
             throw AppError(damage);
     }
     if (verb == QLatin1String("export"))
-        exportLists(connection.handle(), folder);
+        exportLists(&connection, folder);
     else
-        importLists(connection.handle(), folder);
+        importLists(&connection, folder);
     return 0;
 }

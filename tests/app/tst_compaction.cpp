@@ -55,10 +55,7 @@ QByteArray contentHash(const TestProgramFolder &folder)
 
 void fillDemo(const TestProgramFolder &folder, int achievements)
 {
-    sqlite3 *db = nullptr;
-    sqlite3_open(QFile::encodeName(folder.databasePath()).constData(), &db);
-    DemoData::fill(db, {achievements, 2025, 2026, 7});
-    sqlite3_close(db);
+    DemoData::fillFile(folder.databasePath(), {achievements, 2025, 2026, 7});
 }
 
 } // namespace

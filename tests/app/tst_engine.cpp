@@ -6,13 +6,16 @@
 #include "app/ConnectionString.h"
 #include "app/DatabaseFile.h"
 #include "app/DateText.h"
+#include "app/PinyinCollation.h"
 #include "app/Query.h"
 #include "app/SqlText.h"
 #include "app/Table.h"
 #include "support/TestDatabase.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QtTest>
+#include <sqlite3.h>
 
 class TestEngine : public QObject
 {
@@ -42,6 +45,11 @@ private slots:
     void storedDatesAsShown();
     void queryReadsTheSameTextAsTable();
     void keptStatementsSurviveReconnect();
+    void newRowsTakeDefaultsOfEmptyFields();
+    void detailThatCannotBeStoredWhenTheMasterMoves();
+    void tableInPinyinOrder();
+    void sortKeyOrdersAsTheCollation();
+    void fileStaysReadableWithoutTheCollation();
 
 private:
     std::unique_ptr<TestProgramFolder> m_folder;
@@ -520,6 +528,160 @@ void TestEngine::keptStatementsSurviveReconnect()
     tj.cancel();
     QCOMPARE(tj.recordCount(), 1);
     QVERIFY(t.locate(QStringLiteral("ID"), QStringLiteral("a")));
+}
+
+// Every new row of a table goes through one insert statement: a field left empty stores what the
+// column's default gives, as leaving the column out did; an empty field without default stays NULL.
+void TestEngine::newRowsTakeDefaultsOfEmptyFields()
+{
+    Table t(m_c.get(), QStringLiteral("Common"));
+    t.open();
+    for (const char *id : {"A", "B"}) {
+        t.append();
+        t.setValue(QStringLiteral("ID"), QString::fromLatin1(id));
+        t.setValue(QStringLiteral("年度"), QStringLiteral("2026"));
+        t.setValue(QStringLiteral("是否删除"), QString()); // emptied: NOT NULL DEFAULT 0
+        if (QByteArray(id) == "B")
+            t.setValue(QStringLiteral("成果名称"), QStringLiteral("乙"));
+        t.post();
+    }
+    QCOMPARE(m_folder->scalar(
+                 QStringLiteral("select group_concat(ID || ':' || 是否删除 || ':' || 是否鉴定 || ':' || "
+                                "coalesce(成果名称, 'NULL'), ' ') from Common")),
+             QStringLiteral("A:0:0:NULL B:0:0:乙"));
+    Table tj(m_c.get(), QStringLiteral("tongji"));
+    tj.open();
+    tj.append();
+    tj.setValue(QStringLiteral("统计结果"), 1);
+    tj.post(); // 统计内容 NOT NULL DEFAULT ''
+    QCOMPARE(m_folder->scalar(QStringLiteral("select '[' || 统计内容 || ']' from tongji")),
+             QStringLiteral("[]"));
+}
+
+// A detail whose pending row the database refuses when its master moves: nothing is thrown through the
+// master's signal; the detail reports it, keeps the row pending with the rows it belongs to, and follows
+// the master once the row is dropped.
+void TestEngine::detailThatCannotBeStoredWhenTheMasterMoves()
+{
+    addAchievement(QStringLiteral("A"), QStringLiteral("甲"));
+    addAchievement(QStringLiteral("B"), QStringLiteral("乙"));
+    m_c->exec(QStringLiteral(
+        "insert into sqb (ID) values ('A'), ('B');"
+        "insert into sqb_wcdw (ID, 单位名称) values ('B', 'b1');"
+        "create trigger refuse before insert on sqb_wcdw begin select raise(abort, '不收'); end"));
+    Table common(m_c.get(), QStringLiteral("Common"));
+    Table sqb(m_c.get(), QStringLiteral("sqb"));
+    Table units(m_c.get(), QStringLiteral("sqb_wcdw"));
+    sqb.setMaster(&common);
+    units.setMaster(&sqb);
+    common.open();
+    sqb.open();
+    units.open();
+    QSignalSpy failed(&units, &Table::linkFailed);
+    units.append();
+    units.setValue(QStringLiteral("单位名称"), QStringLiteral("a1"));
+
+    common.next(); // on B: the pending unit of A cannot be stored
+    QCOMPARE(common.text(QStringLiteral("ID")), QStringLiteral("B"));
+    QCOMPARE(failed.count(), 1);
+    QVERIFY2(failed.first().first().toString().contains(QStringLiteral("不收")),
+             qPrintable(failed.first().first().toString()));
+    QCOMPARE(units.state(), DatasetState::Insert);
+    QCOMPARE(units.text(QStringLiteral("ID")), QStringLiteral("A"));
+    QCOMPARE(units.text(QStringLiteral("单位名称")), QStringLiteral("a1"));
+
+    units.cancel();
+    QCOMPARE(units.text(QStringLiteral("单位名称")), QStringLiteral("b1"));
+    QCOMPARE(units.recordCount(), 1);
+    QCOMPARE(m_folder->scalar(QStringLiteral("select count(*) from sqb_wcdw")), QStringLiteral("1"));
+}
+
+// A table ordered by a text column in pinyin: every move walks that order, both ways, and the
+// positions agree with it.
+void TestEngine::tableInPinyinOrder()
+{
+    m_c->exec(
+        QStringLiteral("insert into tongji (统计内容, 统计结果) values ('中药', 1), ('乳业', 2), ('儿科', 3),"
+                       " ('Beijing', 4), ('阿胶', 5), ('桥梁', 6)"));
+    Table t(m_c.get(), QStringLiteral("tongji"));
+    t.setOrderColumn(QStringLiteral("统计内容"), PinyinCollation::name());
+    t.open();
+    const QStringList expected = {"阿胶", "儿科", "桥梁", "乳业", "中药", "Beijing"};
+    QStringList forward, backward;
+    for (t.first(); !t.eof(); t.next()) {
+        forward << t.text(QStringLiteral("统计内容"));
+        QCOMPARE(t.recNo(), int(forward.size()));
+    }
+    for (t.last(); !t.bof(); t.prior())
+        backward.prepend(t.text(QStringLiteral("统计内容")));
+    QCOMPARE(forward, expected);
+    QCOMPARE(backward, expected);
+    t.moveTo(4);
+    QCOMPARE(t.text(QStringLiteral("统计内容")), QStringLiteral("乳业"));
+    QVERIFY(t.locate(QStringLiteral("统计内容"), QStringLiteral("beijing"))); // still case-blind
+    QCOMPARE(t.recNo(), 6);
+}
+
+// The lists sort by pinyin_key(), the table cursors by the collation: both give one order, whatever the
+// text holds (letter case, digits, Latin among Chinese, polyphones, blanks, empty text, NULL, bytes that
+// are not UTF-8).
+void TestEngine::sortKeyOrdersAsTheCollation()
+{
+    m_c->exec(
+        QStringLiteral("create temp table t (x TEXT COLLATE NOCASE, n INTEGER);"
+                       "insert into t (x, n) values ('中药材', 1), ('乳腺癌', 2), ('儿童', 3), ('重庆', 4),"
+                       " ('长江', 5), ('长度', 6), ('Beijing', 7), ('beijing', 8), ('BEIJING', 9),"
+                       " ('2号', 10), ('10号', 11), ('', 12), (' 空格', 13), ('阿胶', 14), ('银行', 15),"
+                       " ('行人', 16), ('Ärger', 17), ('ａｂ', 18), (cast(x'e4b8ff41' as text), 19),"
+                       " ('乙', 20), ('𠀀', 21)"));
+    auto order = [&](const QString &by) {
+        Query q(m_c.get());
+        q.setSql(QStringLiteral("select n from t order by ") + by + QStringLiteral(", rowid"));
+        q.open();
+        QStringList ids;
+        for (q.first(); !q.eof(); q.next())
+            ids << q.text(0);
+        return ids;
+    };
+    const QStringList byCollation = order(PinyinCollation::ordered(QStringLiteral("x")));
+    QCOMPARE(byCollation.size(), 21);
+    QCOMPARE(order(PinyinCollation::sortKey(QStringLiteral("x"))), byCollation);
+    QCOMPARE(order(PinyinCollation::sortKey(QStringLiteral("x")) + QStringLiteral(" desc")),
+             order(PinyinCollation::ordered(QStringLiteral("x")) + QStringLiteral(" desc")));
+    // The pinyin itself: a (阿) e (儿) r (乳) z (中) among the rest.
+    QVERIFY(byCollation.indexOf("14") < byCollation.indexOf("3"));
+    QVERIFY(byCollation.indexOf("3") < byCollation.indexOf("2"));
+    QVERIFY(byCollation.indexOf("2") < byCollation.indexOf("1"));
+    QCOMPARE(m_folder->scalar(QStringLiteral("select typeof(pinyin_key(null))")), QStringLiteral("null"));
+}
+
+// The collation lives on the program's connections, never in the file: plain sqlite3 opens a file the
+// program has used, checks it and reads it in the columns' own order.
+void TestEngine::fileStaysReadableWithoutTheCollation()
+{
+    addAchievement(QStringLiteral("A"), QStringLiteral("甲"));
+    Query q(m_c.get());
+    q.setSql(QStringLiteral("select 成果名称 from Common order by ") +
+             PinyinCollation::ordered(QStringLiteral("成果名称")));
+    q.open();
+    QCOMPARE(q.text(0), QStringLiteral("甲"));
+    m_c->close();
+    sqlite3 *raw = nullptr;
+    QCOMPARE(sqlite3_open_v2(QFile::encodeName(m_folder->databasePath()).constData(), &raw,
+                             SQLITE_OPEN_READONLY, nullptr),
+             SQLITE_OK);
+    auto one = [&](const char *sql) {
+        sqlite3_stmt *st = nullptr;
+        QString result = QStringLiteral("(error)");
+        if (sqlite3_prepare_v2(raw, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            result = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        return result;
+    };
+    QCOMPARE(one("pragma integrity_check"), QStringLiteral("ok"));
+    QCOMPARE(one("select count(*) from sqlite_master where sql like '%pinyin%'"), QStringLiteral("0"));
+    QCOMPARE(one("select 成果名称 from Common order by 成果名称"), QStringLiteral("甲"));
+    sqlite3_close(raw);
 }
 
 QTEST_GUILESS_MAIN(TestEngine)

@@ -69,10 +69,7 @@ struct ExchangeFolder : TestProgramFolder
     }
     void fillDemo(int achievements, quint32 seed, int firstYear = 2026, int lastYear = 2026) const
     {
-        sqlite3 *db = nullptr;
-        sqlite3_open(QFile::encodeName(databasePath()).constData(), &db);
-        DemoData::fill(db, {achievements, firstYear, lastYear, seed});
-        sqlite3_close(db);
+        DemoData::fillFile(databasePath(), {achievements, firstYear, lastYear, seed});
     }
     QByteArray liveBytes() const { return fileBytes(databasePath()); }
     int count(const QString &sql) const { return scalar(sql).toInt(); }

@@ -17,6 +17,9 @@ private slots:
     void orderClause();
     void searchFinds_data();
     void searchFinds();
+    void containsTakesTheValueLiterally_data();
+    void containsTakesTheValueLiterally();
+    void chineseSortsByPinyin();
     void searchShowAllSort();
     void incompleteInputDoesNothing();
     void failedQueryLeavesTheListEmpty();
@@ -65,7 +68,7 @@ void TestListSearch::condition_data()
                           << "成果名称='信息'";
     QTest::newRow("包含") << "成果名称" << text << "包含"
                           << "信息"
-                          << "成果名称 like '%信息%'";
+                          << "成果名称 like '%信息%' escape '\\'";
     QTest::newRow("大于") << "流水号" << integer << "大于"
                           << "2"
                           << "流水号>'2'";
@@ -83,7 +86,7 @@ void TestListSearch::condition_data()
                                     << "成果名称=' 信息 '";
     QTest::newRow("quotes doubled") << "成果名称" << text << "包含"
                                     << "O'Brien"
-                                    << "成果名称 like '%O''Brien%'";
+                                    << "成果名称 like '%O''Brien%' escape '\\'";
     QTest::newRow("quote cannot end the literal") << "成果名称" << text << "等于"
                                                   << "x' or '1'='1"
                                                   << "成果名称='x'' or ''1''=''1'";
@@ -98,16 +101,25 @@ void TestListSearch::condition_data()
                                   << "研究起始时间<='2005-03-01'";
     QTest::newRow("year and month") << "研究起始时间" << date << "包含"
                                     << "2005/3"
-                                    << "研究起始时间 like '%2005-03%'";
+                                    << "研究起始时间 like '%2005-03%' escape '\\'";
     QTest::newRow("year and month only with 包含") << "研究起始时间" << date << "等于"
                                                    << "2005/3"
                                                    << "研究起始时间='2005/3'";
     QTest::newRow("not a date") << "研究起始时间" << date << "包含"
                                 << "2005"
-                                << "研究起始时间 like '%2005%'";
+                                << "研究起始时间 like '%2005%' escape '\\'";
     QTest::newRow("impossible date") << "研究起始时间" << date << "等于"
                                      << "2005/2/30"
                                      << "研究起始时间='2005/2/30'";
+    QTest::newRow("wildcards and the escape character escaped")
+        << "成果名称" << text << "包含"
+        << "50%_\\"
+        << "成果名称 like '%50\\%\\_\\\\%' escape '\\'";
+    QTest::newRow("amount matched as the grid shows it")
+        << "科研投入_国家投入" << int(FieldKind::Currency) << "包含"
+        << "331.3100"
+        << "iif(typeof(科研投入_国家投入) in ('real','integer'), printf('%.4f', 科研投入_国家投入), "
+           "科研投入_国家投入) like '%331.3100%' escape '\\'";
     QTest::newRow("date text in a text column") << "成果名称" << text << "等于"
                                                 << "2005/3/1"
                                                 << "成果名称='2005/3/1'";
@@ -140,19 +152,29 @@ void TestListSearch::orderClause_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("order");
     QTest::addColumn<bool>("first");
+    QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("expected");
+    const int text = int(FieldKind::Text), integer = int(FieldKind::Integer);
     QTest::newRow("first column ascending") << "流水号"
-                                            << "升序" << true << "流水号";
+                                            << "升序" << true << integer << "流水号";
     QTest::newRow("first column descending") << "流水号"
-                                             << "降序" << true << "流水号 DESC";
-    QTest::newRow("other ascending") << "成果名称"
-                                     << "升序" << false << "成果名称,ID";
-    QTest::newRow("other descending") << "成果名称"
-                                      << "降序" << false << "成果名称 DESC,ID";
+                                             << "降序" << true << integer << "流水号 DESC";
+    QTest::newRow("text ascending") << "成果名称"
+                                    << "升序" << false << text << "pinyin_key(成果名称),ID";
+    QTest::newRow("text descending") << "成果名称"
+                                     << "降序" << false << text << "pinyin_key(成果名称) DESC,ID";
+    QTest::newRow("memo in pinyin too")
+        << "成果简介"
+        << "升序" << false << int(FieldKind::Memo) << "pinyin_key(成果简介),ID";
+    QTest::newRow("date as stored") << "研究起始时间"
+                                    << "升序" << false << int(FieldKind::Date) << "研究起始时间,ID";
+    QTest::newRow("amount as stored")
+        << "科研投入_国家投入"
+        << "降序" << false << int(FieldKind::Currency) << "科研投入_国家投入 DESC,ID";
     QTest::newRow("no order") << "成果名称"
-                              << "" << false << "";
+                              << "" << false << text << "";
     QTest::newRow("no column") << ""
-                               << "升序" << false << "";
+                               << "升序" << false << text << "";
 }
 
 void TestListSearch::orderClause()
@@ -160,8 +182,83 @@ void TestListSearch::orderClause()
     QFETCH(QString, name);
     QFETCH(QString, order);
     QFETCH(bool, first);
+    QFETCH(int, kind);
     QFETCH(QString, expected);
-    QCOMPARE(ListSearch::orderClause(name, order, first), expected);
+    QCOMPARE(ListSearch::orderClause(name, order, first, FieldKind(kind)), expected);
+}
+
+// 包含 finds what was typed: LIKE's wildcards and its escape character are plain characters, and an
+// amount is found by the text the grid shows for it.
+void TestListSearch::containsTakesTheValueLiterally_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("found");
+    QTest::newRow("percent") << "成果名称"
+                             << "50%" << QStringList{"P1"};
+    QTest::newRow("underscore") << "成果名称"
+                                << "a_b" << QStringList{"P3"};
+    QTest::newRow("backslash") << "成果名称"
+                               << "C:\\" << QStringList{"P5"};
+    QTest::newRow("letter case still ignored") << "成果名称"
+                                               << "A_B" << QStringList{"P3"};
+    QTest::newRow("amount with four decimals") << "科研投入_国家投入"
+                                               << "331.3100" << QStringList{"P6"};
+    QTest::newRow("amount as stored") << "科研投入_国家投入"
+                                      << "331.31" << QStringList{"P6"};
+    QTest::newRow("decimals of another amount") << "科研投入_国家投入"
+                                                << ".3000" << QStringList{"P7"};
+    QTest::newRow("text in an amount column") << "科研投入_国家投入"
+                                              << "约" << QStringList{"P8"};
+}
+
+void TestListSearch::containsTakesTheValueLiterally()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, value);
+    QFETCH(QStringList, found);
+    ListFixture f;
+    f.folder.exec(
+        QStringLiteral("insert into Common (ID, 年度, 是否删除, 流水号, 成果名称, 科研投入_国家投入) values"
+                       " ('P1', '%1', 0, 21, '50%达标', NULL), ('P2', '%1', 0, 22, '5000台', NULL),"
+                       " ('P3', '%1', 0, 23, 'a_b', NULL), ('P4', '%1', 0, 24, 'axb', NULL),"
+                       " ('P5', '%1', 0, 25, 'C:\\数据', NULL), ('P6', '%1', 0, 26, '甲', 331.31),"
+                       " ('P7', '%1', 0, 27, '乙', 331.3), ('P8', '%1', 0, 28, '丙', '约三百')")
+            .arg(ListFixture::year()));
+    ListSearch::Column c;
+    for (const ListSearch::Column &each : ListSearch::descriptiveRun(*f.dm->aq1))
+        if (each.name == name)
+            c = each;
+    QVERIFY(ListSearch::search(*f.dm, c, QStringLiteral("包含"), value));
+    QCOMPARE(f.ids(), found);
+    QVERIFY(f.prompts.log.isEmpty());
+}
+
+// Sorting the list by a text column puts Chinese in pinyin order (er, ru, zhong), not in code-point
+// order (中 U+4E2D, 乳 U+4E73, 儿 U+513F); comparisons stay blind to letter case.
+void TestListSearch::chineseSortsByPinyin()
+{
+    ListFixture f;
+    f.folder.exec(
+        QStringLiteral("delete from Common; insert into Common (ID, 年度, 是否删除, 流水号, 成果名称) values"
+                       " ('Z', '%1', 0, 1, '中药材栽培技术'), ('R', '%1', 0, 2, '乳腺癌早期筛查'),"
+                       " ('E', '%1', 0, 3, '儿童哮喘防治'), ('B', '%1', 0, 4, 'Beidou 定位')")
+            .arg(ListFixture::year()));
+    TJ_dm1 &dm = *f.dm;
+    ListSearch::showAll(dm);
+    QVERIFY(ListSearch::sort(dm, QStringLiteral("成果名称"), QStringLiteral("升序"), false));
+    QCOMPARE(f.ids(), (QStringList{"E", "R", "Z", "B"}));
+    QVERIFY(ListSearch::sort(dm, QStringLiteral("成果名称"), QStringLiteral("降序"), false));
+    QCOMPARE(f.ids(), (QStringList{"B", "Z", "R", "E"}));
+    // The sort keeps the search; the search itself still ignores letter case.
+    QVERIFY(ListSearch::search(dm, column(QStringLiteral("成果名称")), QStringLiteral("等于"),
+                               QStringLiteral("beidou 定位")));
+    QCOMPARE(f.ids(), QStringList{"B"});
+    QVERIFY(ListSearch::search(dm, column(QStringLiteral("成果名称")), QStringLiteral("包含"),
+                               QStringLiteral("D")));
+    QVERIFY(ListSearch::sort(dm, QStringLiteral("成果名称"), QStringLiteral("升序"), false));
+    QCOMPARE(f.ids(), QStringList{"B"});
+    QVERIFY(f.prompts.log.isEmpty());
 }
 
 // What the engine finds for the conditions above: what the grid shows is found, numbers and amounts
@@ -227,14 +324,14 @@ void TestListSearch::searchShowAllSort()
 
     QVERIFY(ListSearch::search(dm, column(QStringLiteral("成果名称")), QStringLiteral("包含"),
                                QStringLiteral("信息")));
-    const QString first = base + QStringLiteral(" and 成果名称 like '%信息%'");
+    const QString first = base + QStringLiteral(" and 成果名称 like '%信息%' escape '\\'");
     QCOMPARE(dm.SearchSql, first);
     QCOMPARE(dm.aq1->sql(), first);
 
     // A second search replaces the first; it never combines with it.
     QVERIFY(ListSearch::search(dm, column(QStringLiteral("成果名称")), QStringLiteral("包含"),
                                QStringLiteral("工程")));
-    const QString second = base + QStringLiteral(" and 成果名称 like '%工程%'");
+    const QString second = base + QStringLiteral(" and 成果名称 like '%工程%' escape '\\'");
     QCOMPARE(dm.SearchSql, second);
     QCOMPARE(f.ids(), QStringList{QStringLiteral("a3")});
 
@@ -242,9 +339,9 @@ void TestListSearch::searchShowAllSort()
     QVERIFY(ListSearch::search(dm, column(QStringLiteral("成果名称")), QStringLiteral("包含"),
                                QStringLiteral("信息")));
     QVERIFY(ListSearch::sort(dm, QStringLiteral("成果名称"), QStringLiteral("升序"), false));
-    QCOMPARE(dm.aq1->sql(), first + QStringLiteral(" order by 成果名称,ID"));
+    QCOMPARE(dm.aq1->sql(), first + QStringLiteral(" order by pinyin_key(成果名称),ID"));
     QCOMPARE(dm.SearchSql, first);
-    QCOMPARE(f.ids(), (QStringList{QStringLiteral("A1"), QStringLiteral("a3")}));
+    QCOMPARE(f.ids(), (QStringList{QStringLiteral("a3"), QStringLiteral("A1")})); // dian before xin
     QVERIFY(ListSearch::sort(dm, QStringLiteral("流水号"), QStringLiteral("降序"), true));
     QCOMPARE(dm.aq1->sql(), first + QStringLiteral(" order by 流水号 DESC"));
     QCOMPARE(f.ids(), (QStringList{QStringLiteral("a3"), QStringLiteral("A1")}));
@@ -402,7 +499,7 @@ void TestListSearch::takeAndGiveBack()
     QCOMPARE(f.ids(), QStringList{QStringLiteral("D1")});
     // Sorting there sorts the borrowed list.
     ListSearch::sort(dm, QStringLiteral("成果名称"), QStringLiteral("升序"), false);
-    QCOMPARE(dm.aq1->sql(), bin + QStringLiteral(" order by 成果名称,ID"));
+    QCOMPARE(dm.aq1->sql(), bin + QStringLiteral(" order by pinyin_key(成果名称),ID"));
     dm.ExecSql(QStringLiteral("update common set 是否删除=false where ID='D1'")); // restored meanwhile
 
     ListSearch::giveBack(dm, saved);

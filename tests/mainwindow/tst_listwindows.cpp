@@ -444,7 +444,7 @@ void TestListWindows::changesKeepTheSearchAndOrder()
     list->orderBox()->setCurrentIndex(1);      // 降序
     list->sortButton()->click();
     const QString shown = f.dm->aq1->sql();
-    QCOMPARE(shown, f.dm->BaseSql + QStringLiteral(" and 成果名称 like '%信息%' order by 流水号 DESC"));
+    QCOMPARE(shown, f.dm->BaseSql + QStringLiteral(" and 成果名称 like '%信息%' escape '\\' order by 流水号 DESC"));
     QCOMPARE(f.ids(), (QStringList{"a3", "A1"}));
     QHeaderView *header = list->grid()->horizontalHeader();
     const int numberColumn = list->model()->columnOf(QStringLiteral("流水号"));

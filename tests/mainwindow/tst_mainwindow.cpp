@@ -322,9 +322,13 @@ void TestMainWindow::sortFromTheRowAndTheHeader()
     QHeaderView *header = list->grid()->horizontalHeader();
     const int name = list->model()->columnOf(QStringLiteral("成果名称"));
     emit header->sectionClicked(name);
-    QCOMPARE(f.dm->aq1->sql(), ListFixture::baseSql() + QStringLiteral(" order by 成果名称,ID"));
+    // Names in pinyin order: 电子 (dian), 桥梁 (qiao), 信息 (xin), then Latin.
+    QCOMPARE(f.dm->aq1->sql(), ListFixture::baseSql() + QStringLiteral(" order by pinyin_key(成果名称),ID"));
+    QCOMPARE(f.ids(), (QStringList{"a3", "A4", "A1", "A2"}));
     emit header->sectionClicked(name);
-    QCOMPARE(f.dm->aq1->sql(), ListFixture::baseSql() + QStringLiteral(" order by 成果名称 DESC,ID"));
+    QCOMPARE(f.dm->aq1->sql(),
+             ListFixture::baseSql() + QStringLiteral(" order by pinyin_key(成果名称) DESC,ID"));
+    QCOMPARE(f.ids(), (QStringList{"A2", "A1", "A4", "a3"}));
     QCOMPARE(list->orderBox()->currentText(), QStringLiteral("降序"));
     QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
 }

@@ -18,10 +18,15 @@
 #include "mainwindow/J_MainA.h"
 #include "mainwindow/J_Query.h"
 #include "mainwindow/J_recycle.h"
+#include "mainwindow/ListPanel.h"
 #include "statistics/J_TJA.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
 #include <functional>
@@ -37,6 +42,8 @@ private slots:
     void fits();
     void tabFollowsTheScreen_data() { fits_data(); }
     void tabFollowsTheScreen();
+    void searchRowFitsItsNames_data();
+    void searchRowFitsItsNames();
 };
 
 void TestScreenFit::fits_data()
@@ -168,6 +175,78 @@ void TestScreenFit::tabFollowsTheScreen()
         }
         QVERIFY2(backwards.size() <= 1, qPrintable(backwards.join(QStringLiteral("; "))));
     }
+}
+
+// The search and sort row of a list window at the window widths of real screens: no control overlaps
+// another or leaves the window; where there is room the field boxes show the longest column name whole;
+// choosing that name and typing a long value moves nothing.
+void TestScreenFit::searchRowFitsItsNames_data()
+{
+    QTest::addColumn<Make>("make");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("roomForNames");
+    const Make main = [](TJ_dm1 *dm) { return new TJ_MainAForm(dm); };
+    QTest::newRow("main window, 1024 px") << main << 1024 << false;
+    QTest::newRow("main window, 1366 px") << main << 1366 << true;
+    QTest::newRow("main window, 1920 px") << main << 1920 << true;
+    QTest::newRow("recycle bin, 800 px")
+        << Make([](TJ_dm1 *dm) { return new TJ_recycleForm(dm, nullptr); }) << 800 << true;
+}
+
+void TestScreenFit::searchRowFitsItsNames()
+{
+    QFETCH(Make, make);
+    QFETCH(int, width);
+    QFETCH(bool, roomForNames);
+    ListFixture f(Edition::fullEditionTitle());
+    std::unique_ptr<QWidget> window(make(f.dm.get()));
+    window->resize(width, 700);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QCOMPARE(window->width(), width);
+    auto *panel = window->findChild<ListPanel *>();
+    QVERIFY(panel);
+    const QList<QWidget *> row = {panel->searchColumnBox(), panel->operatorBox(),   panel->valueEdit(),
+                                  panel->searchButton(),    panel->showAllButton(), panel->sortColumnBox(),
+                                  panel->orderBox(),        panel->sortButton()};
+    auto geometries = [&] {
+        // Whatever layout work the last change asked for is done first.
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+        }
+        QList<QRect> rects;
+        for (QWidget *w : row)
+            rects << QRect(w->mapTo(window.get(), QPoint(0, 0)), w->size());
+        return rects;
+    };
+    const QList<QRect> before = geometries();
+    for (int i = 0; i < row.size(); ++i) {
+        QVERIFY2(window->rect().contains(before[i]), qPrintable(row[i]->objectName()));
+        for (int j = i + 1; j < row.size(); ++j)
+            QVERIFY2(!before[i].intersects(before[j]),
+                     qPrintable(row[i]->objectName() + QStringLiteral(" overlaps ") + row[j]->objectName()));
+    }
+
+    // The longest name, chosen in both boxes, and a value longer than the box.
+    for (QComboBox *box : {panel->searchColumnBox(), panel->sortColumnBox()}) {
+        int longest = 0;
+        for (int i = 1; i < box->count(); ++i)
+            if (box->fontMetrics().horizontalAdvance(box->itemText(i)) >
+                box->fontMetrics().horizontalAdvance(box->itemText(longest)))
+                longest = i;
+        box->setCurrentIndex(longest);
+        if (roomForNames)
+            QVERIFY2(box->width() >= box->fontMetrics().horizontalAdvance(box->currentText()) + 20,
+                     qPrintable(QStringLiteral("%1: %2 px for %3")
+                                    .arg(box->objectName())
+                                    .arg(box->width())
+                                    .arg(box->currentText())));
+        // The list shows every name whole.
+        QVERIFY(box->view()->minimumWidth() >= box->fontMetrics().horizontalAdvance(box->currentText()));
+    }
+    panel->valueEdit()->setText(QString(60, QChar(0x6C34)));
+    QCOMPARE(geometries(), before);
 }
 
 QTEST_MAIN(TestScreenFit)

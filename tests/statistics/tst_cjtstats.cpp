@@ -61,9 +61,9 @@ void TestCjtStats::statsPrintsTheResultLines_data()
     QTest::addColumn<QString>("out");
     const QString y = StatisticsFixture::year();
     QTest::newRow("the working year")
-        << QStringList{"--field", "任务来源"} << "O'Brien\t2\t50\n国家\t1\t25\n省级\t1\t25\n合计\t3\n";
+        << QStringList{"--field", "任务来源"} << "国家\t1\t25\n省级\t1\t25\nO'Brien\t2\t50\n合计\t3\n";
     QTest::newRow("the year given") << QStringList{"--field", "任务来源", "--year", y}
-                                    << "O'Brien\t2\t50\n国家\t1\t25\n省级\t1\t25\n合计\t3\n";
+                                    << "国家\t1\t25\n省级\t1\t25\nO'Brien\t2\t50\n合计\t3\n";
     QTest::newRow("narrowed by a search")
         << QStringList{"--field", "任务来源", "--where", "成果名称 等于 成果2"} << "国家\t1\t100\n合计\t1\n";
     QTest::newRow("another year") << QStringList{"--field", "任务来源", "--year", "1999"}

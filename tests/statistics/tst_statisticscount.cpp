@@ -71,12 +71,15 @@ void TestStatisticsCount::shares()
 void TestStatisticsCount::groupsAndShares_data()
 {
     QTest::addColumn<QStringList>("values");
-    QTest::addColumn<QStringList>("expected"); // 统计内容|统计结果|百分比 in the table's order
+    // 统计内容|统计结果|百分比 in the table's order: pinyin, Chinese before Latin.
+    QTest::addColumn<QStringList>("expected");
     const QString null = StatisticsFixture::null();
     QTest::newRow("case and blanks under the form met first")
         << QStringList{"  Beijing", "BEIJING ", "beijing", "上海", "上海\t", "\n上海 "}
-        << QStringList{"Beijing|3|50", "上海|3|50"};
-    QTest::newRow("thirds") << QStringList{"甲", "乙", "乙"} << QStringList{"乙|2|66.67", "甲|1|33.33"};
+        << QStringList{"上海|3|50", "Beijing|3|50"};
+    QTest::newRow("thirds") << QStringList{"甲", "乙", "乙"} << QStringList{"甲|1|33.33", "乙|2|66.67"};
+    QTest::newRow("pinyin, not code points")
+        << QStringList{"中药", "乳业", "儿科", "乳业"} << QStringList{"儿科|1|25", "乳业|2|50", "中药|1|25"};
     QTest::newRow("eighths") << QStringList{"A", "b", "B", "b", "b", "b", "b", "b"}
                              << QStringList{"A|1|12.5", "b|7|87.5"};
     QTest::newRow("one value") << QStringList(8, QStringLiteral("同一单位")) << QStringList{"同一单位|8|100"};
@@ -86,7 +89,7 @@ void TestStatisticsCount::groupsAndShares_data()
                                    << QStringList{"D'Arcy|1|33.33", "O'Brien|2|66.67"};
     // The table compares as COLLATE NOCASE does: only the ASCII letters fold.
     QTest::newRow("letters beyond ASCII keep their case")
-        << QStringList{"Ä", "ä", "ＡＢ", "ａｂ"} << QStringList{"Ä|1|25", "ä|1|25", "ＡＢ|1|25", "ａｂ|1|25"};
+        << QStringList{"Ä", "ä", "ＡＢ", "ａｂ"} << QStringList{"ä|1|25", "Ä|1|25", "ａｂ|1|25", "ＡＢ|1|25"};
 }
 
 void TestStatisticsCount::groupsAndShares()

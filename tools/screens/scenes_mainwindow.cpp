@@ -91,6 +91,20 @@ std::vector<Scene> mainWindowScenes()
                    [&c, &id] { AchievementActions::finishEdit(*c.dm, id); });
              c.save(c.mainForm, QStringLiteral("main-after-edit"));
          }},
+        // The search row with the longest kind of column name in its box, a long value, and the list in
+        // pinyin order of the names.
+        {QStringLiteral("main-long-names"),
+         [](SceneContext &c) {
+             ListPanel *list = c.mainForm->listPanel();
+             choose(list->searchColumnBox(), QStringLiteral("成果第一完成单位_隶属省部_名称"));
+             choose(list->operatorBox(), QStringLiteral("包含"));
+             list->valueEdit()->setText(QStringLiteral("省"));
+             timed("search 隶属省部_名称 包含 省", list, [list] { list->search(); });
+             choose(list->sortColumnBox(), QStringLiteral("成果名称"));
+             choose(list->orderBox(), QStringLiteral("升序"));
+             timed("sort 成果名称 升序 (pinyin)", list, [list] { list->sort(); });
+             c.save(c.mainForm, QStringLiteral("main-long-names"));
+         }},
         {QStringLiteral("main-wordmenu"),
          [](SceneContext &c) {
              QMenu *menu = c.mainForm->wordMenu();
