@@ -128,7 +128,8 @@ void Connection::open()
     sqlite3 *db = nullptr;
     const QByteArray name = QFile::encodeName(path);
     // One thread uses a connection, so SQLite's own locking is not needed.
-    if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
         const QString text = engineErrorText(db, QStringLiteral("无法打开数据库文件：") + path);
         sqlite3_close(db);
         fail(text);
@@ -244,8 +245,8 @@ sqlite3_stmt *Connection::acquireStatement(const QString &sql)
         return stmt;
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+                           nullptr) != SQLITE_OK) {
         const QString text = engineErrorText(db, QStringLiteral("SQL 语句有错，无法执行：") + sql);
         sqlite3_finalize(stmt);
         throw AppError(text);
@@ -260,7 +261,8 @@ void Connection::releaseStatement(const QString &sql, sqlite3_stmt *stmt)
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     // A statement of an earlier connection, or a second one of the same text, is not kept.
-    if (!m_db || sqlite3_db_handle(stmt) != m_db || m_idle.contains(sql) || m_idle.size() >= MaxIdleStatements) {
+    if (!m_db || sqlite3_db_handle(stmt) != m_db || m_idle.contains(sql) ||
+        m_idle.size() >= MaxIdleStatements) {
         sqlite3_finalize(stmt);
         return;
     }

@@ -35,7 +35,8 @@ ConnectionString ConnectionString::parse(const QString &text)
 
 QString ConnectionString::forFile(const QString &path, const QString &password)
 {
-    const QString source = path.contains(QLatin1Char(';')) ? QLatin1Char('"') + path + QLatin1Char('"') : path;
+    const QString source =
+        path.contains(QLatin1Char(';')) ? QLatin1Char('"') + path + QLatin1Char('"') : path;
     return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + source +
            QStringLiteral(";Persist Security Info=False;Jet OLEDB:Database Password=") + password;
 }

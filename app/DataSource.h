@@ -11,7 +11,10 @@ class DataSource : public QObject
 {
     Q_OBJECT
 public:
-    explicit DataSource(Dataset *dataset = nullptr, QObject *parent = nullptr) : QObject(parent) { setDataset(dataset); }
+    explicit DataSource(Dataset *dataset = nullptr, QObject *parent = nullptr) : QObject(parent)
+    {
+        setDataset(dataset);
+    }
 
     Dataset *dataset() const { return m_dataset; }
     void setDataset(Dataset *dataset)

@@ -32,7 +32,8 @@ QString exportPath()
 QString passwordVerifier(const QString &salt, const QString &password)
 {
     return QString::fromLatin1(
-        QCryptographicHash::hash((salt + QLatin1Char(':') + password).toUtf8(), QCryptographicHash::Sha256).toHex());
+        QCryptographicHash::hash((salt + QLatin1Char(':') + password).toUtf8(), QCryptographicHash::Sha256)
+            .toHex());
 }
 
 bool checkPassword(sqlite3 *db, const QString &password)

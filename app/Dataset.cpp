@@ -18,9 +18,11 @@ FieldKind fieldKindFromDeclType(const QString &declType)
         return FieldKind::Currency;
     if (t.contains(QLatin1String("INT")))
         return FieldKind::Integer;
-    if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("TEXT")) || t.contains(QLatin1String("CLOB")))
+    if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("TEXT")) ||
+        t.contains(QLatin1String("CLOB")))
         return FieldKind::Text;
-    if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA")) || t.contains(QLatin1String("DOUB")))
+    if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA")) ||
+        t.contains(QLatin1String("DOUB")))
         return FieldKind::Real;
     return FieldKind::Unknown;
 }
@@ -396,8 +398,8 @@ QVariant Dataset::storageValue(int field, const QVariant &v) const
     case FieldKind::Boolean: {
         if (v.typeId() == QMetaType::QString) {
             const QString s = v.toString().trimmed();
-            return QVariant(qint64(s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || s == QStringLiteral("是") ||
-                                   s.toLongLong() != 0));
+            return QVariant(qint64(s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
+                                   s == QStringLiteral("是") || s.toLongLong() != 0));
         }
         return QVariant(qint64(v.toBool() ? 1 : 0));
     }

@@ -106,8 +106,8 @@ TJ_dm1::~TJ_dm1()
 
 QList<Table *> TJ_dm1::linkedTables() const
 {
-    return {at_common,    at_sqb, at_sqb_ren,  at_sqb_wcdw, at_jdzs, at_jdzs_ren,
-            at_jdzs_wcdw, at_jdzs_jdwyhmd, at_hsb, at_hsb_wcdw, at_hsb_hszj, at_wts};
+    return {at_common,    at_sqb,          at_sqb_ren, at_sqb_wcdw, at_jdzs,     at_jdzs_ren,
+            at_jdzs_wcdw, at_jdzs_jdwyhmd, at_hsb,     at_hsb_wcdw, at_hsb_hszj, at_wts};
 }
 
 QString TJ_dm1::YearListSql() const
@@ -118,8 +118,8 @@ QString TJ_dm1::YearListSql() const
 
 void TJ_dm1::ConnectDatabase()
 {
-    ac1->setConnectionString(
-        ConnectionString::forFile(m_programFolder + DatabaseFile::livePath(), DatabaseFile::programPassword()));
+    ac1->setConnectionString(ConnectionString::forFile(m_programFolder + DatabaseFile::livePath(),
+                                                       DatabaseFile::programPassword()));
     if (!ac1->isConnected()) {
         ac1->open();
         // Lists left pending by a program that ended without saving or discarding their document; only
@@ -184,12 +184,12 @@ int TJ_dm1::nextNumberIn(const QString &table, const QString &column, const QStr
     const QString year = SqlText::quoted(workingYear);
     // Names are matched without regard to letter case, so "Common" takes the plain branch too.
     if (table.compare(QLatin1String("common"), Qt::CaseInsensitive) == 0)
-        aq2->setSql(QStringLiteral("select ") + column + QStringLiteral(" from ") + table + QStringLiteral(" where 年度=") +
-                    year + QStringLiteral(" order by ") + column);
+        aq2->setSql(QStringLiteral("select ") + column + QStringLiteral(" from ") + table +
+                    QStringLiteral(" where 年度=") + year + QStringLiteral(" order by ") + column);
     else
         aq2->setSql(QStringLiteral("select ") + column + QStringLiteral(" from ") + table +
-                    QStringLiteral(",common where common.ID=") + table + QStringLiteral(".ID and 年度=") + year +
-                    QStringLiteral(" order by ") + column);
+                    QStringLiteral(",common where common.ID=") + table + QStringLiteral(".ID and 年度=") +
+                    year + QStringLiteral(" order by ") + column);
     aq2->open();
     qint64 last = 0;
     const int count = aq2->recordCount();
@@ -197,7 +197,8 @@ int TJ_dm1::nextNumberIn(const QString &table, const QString &column, const QStr
         const QVariant v = aq2->valueAt(row, 0);
         if (!v.isValid() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()))
             continue; // an empty number
-        const qint64 n = v.typeId() == QMetaType::QString ? v.toString().trimmed().toLongLong() : v.toLongLong();
+        const qint64 n =
+            v.typeId() == QMetaType::QString ? v.toString().trimmed().toLongLong() : v.toLongLong();
         if (n != last + 1)
             break;
         last = n;
@@ -219,8 +220,8 @@ void TJ_dm1::FillCodeCombo(const QString &listNumber, CodeCombo &combo)
 {
     if (aq2->isActive())
         aq2->close();
-    aq2->setSql(QStringLiteral("select 编码,内容,代码 from codeb where 代码表编号=") + SqlText::quoted(listNumber) +
-                QStringLiteral(" order by 代码"));
+    aq2->setSql(QStringLiteral("select 编码,内容,代码 from codeb where 代码表编号=") +
+                SqlText::quoted(listNumber) + QStringLiteral(" order by 代码"));
     aq2->open();
     QStringList items;
     const int count = aq2->recordCount();
@@ -233,12 +234,13 @@ void TJ_dm1::FillCodeCombo(const QString &listNumber, CodeCombo &combo)
     combo.select(-1);
 }
 
-void TJ_dm1::FillCodeDBCombo(const QString &listNumber, CodeCombo &combo, const Dataset &table, const QString &field)
+void TJ_dm1::FillCodeDBCombo(const QString &listNumber, CodeCombo &combo, const Dataset &table,
+                             const QString &field)
 {
     if (aq2->isActive())
         aq2->close();
-    aq2->setSql(QStringLiteral("select 编码,内容,代码 from codeb where 代码表编号=") + SqlText::quoted(listNumber) +
-                QStringLiteral(" order by 代码"));
+    aq2->setSql(QStringLiteral("select 编码,内容,代码 from codeb where 代码表编号=") +
+                SqlText::quoted(listNumber) + QStringLiteral(" order by 代码"));
     aq2->open();
     const QString current = table.isActive() ? table.text(field).trimmed() : QString();
     QStringList items;
@@ -280,7 +282,8 @@ void TJ_dm1::CopyCodeToEdit(const CodeCombo &combo, Dataset &table, const QStrin
 bool TJ_dm1::PickDateIntoField(Dataset &table, int column)
 {
     const QDate current = table.date(column);
-    const std::optional<QDate> picked = m_prompts->pickDate(current.isValid() ? current : QDate::currentDate());
+    const std::optional<QDate> picked =
+        m_prompts->pickDate(current.isValid() ? current : QDate::currentDate());
     if (!picked)
         return false;
     if (!table.isEditing()) {
@@ -308,8 +311,8 @@ bool TJ_dm1::DeleteFolderTree(const QString &folder)
         return false;
     QDir dir(folder);
     // Clear the entries' attributes first, so read-only files and folders go too.
-    QFile::setPermissions(folder, QFile::permissions(folder) | QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                      QFileDevice::ExeOwner);
+    QFile::setPermissions(folder, QFile::permissions(folder) | QFileDevice::ReadOwner |
+                                      QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QFileInfoList entries =
         dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo &entry : entries) {
@@ -319,7 +322,8 @@ bool TJ_dm1::DeleteFolderTree(const QString &folder)
                 return false;
         } else {
             if (!entry.isSymLink())
-                QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
+                QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadOwner);
             if (!QFile::remove(path))
                 return false;
         }

@@ -24,7 +24,8 @@ class TJ_dm1 : public QObject
 {
     Q_OBJECT
 public:
-    TJ_dm1(const QString &programFolder, Prompts *prompts, const QString &applicationTitle, QObject *parent = nullptr);
+    TJ_dm1(const QString &programFolder, Prompts *prompts, const QString &applicationTitle,
+           QObject *parent = nullptr);
     // Connected as above, but without opening the working year's list: for work on one achievement or
     // one list of its own (cjt doc), which would otherwise read the whole year first.
     struct WithoutList
@@ -94,7 +95,8 @@ public:
     int NextNumberInYear(const QString &table, const QString &column);
     static QString NewAchievementId();
     void FillCodeCombo(const QString &listNumber, CodeCombo &combo);
-    void FillCodeDBCombo(const QString &listNumber, CodeCombo &combo, const Dataset &table, const QString &field);
+    void FillCodeDBCombo(const QString &listNumber, CodeCombo &combo, const Dataset &table,
+                         const QString &field);
     static void SelectComboByCode(CodeCombo &combo, const QString &storedCode);
     static void CopyCodeToEdit(const CodeCombo &combo, Dataset &table, const QString &field);
     // True when a date was written; the caller then selects the whole text of its edit box.

@@ -59,9 +59,9 @@ private:
     QVariantList m_parameters;
     int m_rowCount = 0;
     int m_index = 0;
-    QByteArray m_bytes;           // payloads of all cells, row by row
-    std::vector<quint32> m_ends;  // end offset of each cell in m_bytes
-    std::vector<quint8> m_types;  // CellType of each cell
+    QByteArray m_bytes;          // payloads of all cells, row by row
+    std::vector<quint32> m_ends; // end offset of each cell in m_bytes
+    std::vector<quint8> m_types; // CellType of each cell
     // The store's size when this query was last read: a list read again (a search, a sort, a reload)
     // is usually about as large, so the store is made that large at once instead of growing and being
     // copied as it fills.

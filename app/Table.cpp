@@ -59,7 +59,8 @@ void Table::open()
     m_defaults.clear();
     m_computedDefault.clear();
     {
-        Statement info(connection(), QStringLiteral("select name, type, dflt_value from pragma_table_info(?)"));
+        Statement info(connection(),
+                       QStringLiteral("select name, type, dflt_value from pragma_table_info(?)"));
         info.bind(1, m_tableName);
         while (info.step()) {
             names << info.text(0);
@@ -150,15 +151,17 @@ namespace {
 QString orderBy(const QString &orderColumn, bool descending)
 {
     const QString dir = descending ? QStringLiteral(" desc") : QString();
-    return orderColumn.isEmpty() ? QStringLiteral(" order by rowid") + dir
-                                 : QStringLiteral(" order by ") + orderColumn + dir + QStringLiteral(", rowid") + dir;
+    return orderColumn.isEmpty()
+               ? QStringLiteral(" order by rowid") + dir
+               : QStringLiteral(" order by ") + orderColumn + dir + QStringLiteral(", rowid") + dir;
 }
 
 } // namespace
 
 bool Table::fetchRow(const QString &tail, const QVariantList &binds)
 {
-    Statement st(connection(), QStringLiteral("select rowid, * from ") + m_tableName + QLatin1Char(' ') + tail);
+    Statement st(connection(),
+                 QStringLiteral("select rowid, * from ") + m_tableName + QLatin1Char(' ') + tail);
     int n = 1;
     if (m_master)
         st.bind(n++, m_masterId);
@@ -223,7 +226,8 @@ bool Table::fetchNext()
     const QVector<QVariant> savedRow = m_row;
     bool found;
     if (m_orderField < 0)
-        found = fetchRow(filterClause(true) + QStringLiteral("rowid>?") + orderBy(QString(), false) + QStringLiteral(" limit 1"),
+        found = fetchRow(filterClause(true) + QStringLiteral("rowid>?") + orderBy(QString(), false) +
+                             QStringLiteral(" limit 1"),
                          {m_rowid});
     else
         found = fetchRow(filterClause(true) + QStringLiteral("(") + orderTerm() +
@@ -245,7 +249,8 @@ bool Table::fetchPrior()
     const QVector<QVariant> savedRow = m_row;
     bool found;
     if (m_orderField < 0)
-        found = fetchRow(filterClause(true) + QStringLiteral("rowid<?") + orderBy(QString(), true) + QStringLiteral(" limit 1"),
+        found = fetchRow(filterClause(true) + QStringLiteral("rowid<?") + orderBy(QString(), true) +
+                             QStringLiteral(" limit 1"),
                          {m_rowid});
     else
         found = fetchRow(filterClause(true) + QStringLiteral("(") + orderTerm() +
@@ -300,7 +305,7 @@ int Table::recordCount() const
         return 0;
     ensureCurrent();
     Statement st(connection(), QStringLiteral("select count(*) from ") + m_tableName + QLatin1Char(' ') +
-                                             filterClause(false));
+                                   filterClause(false));
     if (m_master)
         st.bind(1, m_masterId);
     return st.step() ? int(st.int64(0)) : 0;
@@ -311,7 +316,8 @@ int Table::recNo() const
     ensureCurrent();
     if (!isActive() || m_rowid == 0 || state() == DatasetState::Insert)
         return 0;
-    QString sql = QStringLiteral("select count(*) from ") + m_tableName + QLatin1Char(' ') + filterClause(true);
+    QString sql =
+        QStringLiteral("select count(*) from ") + m_tableName + QLatin1Char(' ') + filterClause(true);
     if (m_orderField < 0)
         sql += QStringLiteral("rowid<=?");
     else
@@ -419,11 +425,12 @@ void Table::postWith(const std::function<void()> &alongside)
             marks << QStringLiteral("?");
             values << (m_buffer[i].isValid() ? m_buffer[i] : m_defaults.value(i));
         }
-        const QString sql = columns.isEmpty()
-                                ? QStringLiteral("insert into ") + m_tableName + QStringLiteral(" default values")
-                                : QStringLiteral("insert into ") + m_tableName + QStringLiteral(" (") +
-                                      columns.join(QLatin1Char(',')) + QStringLiteral(") values (") +
-                                      marks.join(QLatin1Char(',')) + QStringLiteral(")");
+        const QString sql =
+            columns.isEmpty()
+                ? QStringLiteral("insert into ") + m_tableName + QStringLiteral(" default values")
+                : QStringLiteral("insert into ") + m_tableName + QStringLiteral(" (") +
+                      columns.join(QLatin1Char(',')) + QStringLiteral(") values (") +
+                      marks.join(QLatin1Char(',')) + QStringLiteral(")");
         Statement st(connection(), sql);
         for (int i = 0; i < values.size(); ++i)
             st.bind(i + 1, values[i]);

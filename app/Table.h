@@ -8,7 +8,8 @@
 // reading one row per move through the index, so the master over all of Common costs the same as a
 // document table. Linked to a master, it shows only the rows whose ID equals the master's current ID
 // and follows every move of the master; it reads its rows for the master's new row only when someone
-// looks at them, so moving the master costs one query however many tables follow it. Without an order column (codeb), rows come in rowid order.
+// looks at them, so moving the master costs one query however many tables follow it. Without an order column
+// (codeb), rows come in rowid order.
 class Table : public Dataset
 {
     Q_OBJECT
@@ -94,6 +95,6 @@ private:
     QVector<QVariant> m_row;
     qint64 m_rowidBeforeInsert = 0;
     std::function<void()> m_insertHook;
-    mutable bool m_stale = false; // the master moved and the rows were not read again yet
+    mutable bool m_stale = false;     // the master moved and the rows were not read again yet
     bool m_followWhenSettled = false; // the master moved while a pending row could not be stored
 };

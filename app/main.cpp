@@ -6,8 +6,8 @@
 
 #include "app/Edition.h"
 #include "app/J_dmA.h"
-#include "app/ProgramLock.h"
 #include "app/ProgramFolder.h"
+#include "app/ProgramLock.h"
 #include "mainwindow/Appearance.h"
 #include "mainwindow/J_MainA.h"
 #include "mainwindow/ProgramApplication.h"

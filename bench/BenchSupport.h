@@ -11,10 +11,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
-#include <sqlite3.h>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <sqlite3.h>
 #include <vector>
 
 namespace bench {
@@ -55,7 +55,8 @@ inline void resetPeak()
 
 inline void row(const char *what, double ours, double raw, const char *unit)
 {
-    std::printf("%-46s %10.3f %s   raw SQLite %10.3f %s   ratio %5.2f\n", what, ours, unit, raw, unit, raw > 0 ? ours / raw : 0);
+    std::printf("%-46s %10.3f %s   raw SQLite %10.3f %s   ratio %5.2f\n", what, ours, unit, raw, unit,
+                raw > 0 ? ours / raw : 0);
     std::fflush(stdout);
 }
 
@@ -69,8 +70,9 @@ inline void ensureDemoFile(const QString &dbPath, int achievements, int year)
     t.start();
     DatabaseFile::create(dbPath, DatabaseFile::programPassword());
     const DemoData::Summary s = DemoData::fillFile(dbPath, {achievements, year - 4, year, 20261211});
-    std::printf("demo file: %d achievements over %d-%d, %lld rows, made in %.1f s, %.1f MiB\n", s.achievements, year - 4, year,
-                static_cast<long long>(s.rows), double(t.elapsed()) / 1000.0, double(QFileInfo(dbPath).size()) / 1048576.0);
+    std::printf("demo file: %d achievements over %d-%d, %lld rows, made in %.1f s, %.1f MiB\n",
+                s.achievements, year - 4, year, static_cast<long long>(s.rows), double(t.elapsed()) / 1000.0,
+                double(QFileInfo(dbPath).size()) / 1048576.0);
 }
 
 // The command line every benchmark takes: --achievements N (the size of the demonstration file) and

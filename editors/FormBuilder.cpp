@@ -208,7 +208,8 @@ FormGrid &FormGrid::unitTreePairs(const QString &prefix, Typing typing, const QS
     const struct
     {
         QString title, list;
-    } pairs[] = {{QStringLiteral("隶属省部"), QStringLiteral("13")}, {QStringLiteral("所在地区"), QStringLiteral("14")}};
+    } pairs[] = {{QStringLiteral("隶属省部"), QStringLiteral("13")},
+                 {QStringLiteral("所在地区"), QStringLiteral("14")}};
     int k = 0;
     for (const auto &p : pairs) {
         const QString code = prefix + p.title + QStringLiteral("_代码");

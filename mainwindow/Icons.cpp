@@ -344,24 +344,25 @@ QByteArray applicationSvg()
             i += 2;
         }
     }
-    const QString svg = QStringLiteral(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" height=\"32\" viewBox=\"0 0 32 32\">\n"
-        "  <defs>\n"
-        "    <linearGradient id=\"seal\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"32\" gradientUnits=\"userSpaceOnUse\">\n"
-        "      <stop offset=\"0\" stop-color=\"%1\"/>\n"
-        "      <stop offset=\"1\" stop-color=\"%2\"/>\n"
-        "    </linearGradient>\n"
-        "  </defs>\n"
-        "  <rect x=\"1\" y=\"1\" width=\"30\" height=\"30\" rx=\"6\" fill=\"url(#seal)\"/>\n"
-        "  <rect x=\"3.5\" y=\"3.5\" width=\"25\" height=\"25\" rx=\"4\" fill=\"none\" stroke=\"#ffffff\""
-        " stroke-opacity=\"0.667\" stroke-width=\"1\"/>\n"
-        "  <path fill=\"#ffffff\" fill-rule=\"%3\" d=\"%4\"/>\n"
-        "</svg>\n")
-                            .arg(sealTop.name(), sealBottom.name(),
-                                 glyph.fillRule() == Qt::WindingFill ? QStringLiteral("nonzero")
-                                                                     : QStringLiteral("evenodd"),
-                                 d);
+    const QString svg =
+        QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" height=\"32\" viewBox=\"0 0 32 32\">\n"
+            "  <defs>\n"
+            "    <linearGradient id=\"seal\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"32\" "
+            "gradientUnits=\"userSpaceOnUse\">\n"
+            "      <stop offset=\"0\" stop-color=\"%1\"/>\n"
+            "      <stop offset=\"1\" stop-color=\"%2\"/>\n"
+            "    </linearGradient>\n"
+            "  </defs>\n"
+            "  <rect x=\"1\" y=\"1\" width=\"30\" height=\"30\" rx=\"6\" fill=\"url(#seal)\"/>\n"
+            "  <rect x=\"3.5\" y=\"3.5\" width=\"25\" height=\"25\" rx=\"4\" fill=\"none\" stroke=\"#ffffff\""
+            " stroke-opacity=\"0.667\" stroke-width=\"1\"/>\n"
+            "  <path fill=\"#ffffff\" fill-rule=\"%3\" d=\"%4\"/>\n"
+            "</svg>\n")
+            .arg(sealTop.name(), sealBottom.name(),
+                 glyph.fillRule() == Qt::WindingFill ? QStringLiteral("nonzero") : QStringLiteral("evenodd"),
+                 d);
     return svg.toUtf8();
 }
 

@@ -27,8 +27,8 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QGuiApplication>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -203,10 +203,10 @@ void TJ_MainAForm::buildActions()
     const bool canConvert = !PdfConversion::converter().isEmpty();
     for (const WordActions::Action &document : WordActions::actions()) {
         const QString caption = document.caption + QStringLiteral("（PDF）");
-        QAction *a =
-            makeAction(document.name + QStringLiteral("Pdf"), caption,
-                       canConvert ? QStringLiteral("生成") + document.caption + QStringLiteral("，并保存为PDF文件")
-                                  : PdfConversion::missingText());
+        QAction *a = makeAction(document.name + QStringLiteral("Pdf"), caption,
+                                canConvert ? QStringLiteral("生成") + document.caption +
+                                                 QStringLiteral("，并保存为PDF文件")
+                                           : PdfConversion::missingText());
         a->setIcon(Icons::icon(Icons::Glyph::Pdf));
     }
     ExcelExport::makeAction(this);

@@ -72,7 +72,8 @@ SearchTexts openYearList(TJ_dm1 &dm, const Arguments &a)
     return openYearList(dm, a, nullptr);
 }
 
-SearchTexts openYearList(TJ_dm1 &dm, const Arguments &a, const std::function<QString(const QString &)> &listSql)
+SearchTexts openYearList(TJ_dm1 &dm, const Arguments &a,
+                         const std::function<QString(const QString &)> &listSql)
 {
     int year = QDate::currentDate().year();
     if (a.options.contains(QStringLiteral("year"))) {

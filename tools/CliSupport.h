@@ -44,6 +44,7 @@ struct SearchTexts
 SearchTexts openYearList(TJ_dm1 &dm, const Arguments &a);
 // The same on another list of the year: listSql(year) gives its SQL (the recycle bin's, the
 // unappraised list's), which --where narrows as a search in that list's window does.
-SearchTexts openYearList(TJ_dm1 &dm, const Arguments &a, const std::function<QString(const QString &)> &listSql);
+SearchTexts openYearList(TJ_dm1 &dm, const Arguments &a,
+                         const std::function<QString(const QString &)> &listSql);
 
 } // namespace cli

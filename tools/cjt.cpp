@@ -70,7 +70,8 @@ int runInit(const cli::Arguments &a)
                        QDir::toNativeSeparators(exportDb));
 
     for (const char *sub : {"data", "databak", "temp", "InOut"})
-        if (!folder.exists(QString::fromLatin1(sub)) && !QDir().mkpath(folder.filePath(QString::fromLatin1(sub))))
+        if (!folder.exists(QString::fromLatin1(sub)) &&
+            !QDir().mkpath(folder.filePath(QString::fromLatin1(sub))))
             throw AppError(QStringLiteral("无法建立文件夹：") + folder.filePath(QString::fromLatin1(sub)));
     // The marker that lets the program unpack its document templates beside itself.
     const QString marker = folder.filePath(WordEngine::markerFileName());
@@ -117,7 +118,8 @@ int runInit(const cli::Arguments &a)
 
 int runDemo(const cli::Arguments &a)
 {
-    cli::refuseUnknownOptions(a, {QStringLiteral("achievements"), QStringLiteral("years"), QStringLiteral("seed")});
+    cli::refuseUnknownOptions(
+        a, {QStringLiteral("achievements"), QStringLiteral("years"), QStringLiteral("seed")});
     cli::expectPositional(a, 0, QStringLiteral("cjt demo --achievements N"));
     DemoData::Options o;
     bool ok = false;
@@ -150,10 +152,10 @@ int runDemo(const cli::Arguments &a)
         throw AppError(damage);
     const DemoData::Summary s = DemoData::fill(&connection, o);
     cli::say(QStringLiteral("已添加 %1 项成果（其中 %2 项已鉴定，%3 项在回收站中），共写入 %4 行。")
-            .arg(s.achievements)
-            .arg(s.appraised)
-            .arg(s.deleted)
-            .arg(s.rows));
+                 .arg(s.achievements)
+                 .arg(s.appraised)
+                 .arg(s.deleted)
+                 .arg(s.rows));
     return 0;
 }
 
@@ -214,7 +216,11 @@ const Command commands[] = {
     {"codelists", runCodeLists,
      "  cjt codelists export 目录 | cjt codelists import 目录 [--program-folder 目录]\n"
      "      把 data/cljdgldb.mdb 的代码表写成 CSV 文件，或检查目录中的 CSV 文件后整表替换（一个事务）。\n"},
-    {"doc", runDoc, "  cjt doc sqb|jdzs|hsb|wts --id ID [--expert N] [--out 文件.docx] [--pdf 文件.pdf]\n  cjt doc zcjdxmb|wtjdxmb [--year 年度] [--out 文件.docx] [--pdf 文件.pdf]\n      不打开窗口生成Word文档：申请表、证书、函审表（第N位专家）、委托书，或年度的主持、委托鉴定项目登记表。\n"},
+    {"doc", runDoc,
+     "  cjt doc sqb|jdzs|hsb|wts --id ID [--expert N] [--out 文件.docx] [--pdf 文件.pdf]\n  cjt doc "
+     "zcjdxmb|wtjdxmb [--year 年度] [--out 文件.docx] [--pdf 文件.pdf]\n      "
+     "不打开窗口生成Word文档：申请表、证书、函审表（第N位专家）、委托书，或年度的主持、委托鉴定项目登记表。"
+     "\n"},
     {"export", runExport,
      "  cjt export --to 目录 | --disks 目录 [--year 年度] [--where '字段 条件 内容'] [--yes]\n"
      "      "
@@ -225,7 +231,8 @@ const Command commands[] = {
      "      从文件夹或数据盘导入导出包并合并到本机数据库；--dry-run 只检查并报告将导入的数目，不做改动。\n"
      "      成功退出状态为 0，成果名称查重拒绝为 2，其他失败为 1。\n"},
     {"stats", runStats,
-     "  cjt stats --field 字段 [--year 年度] [--where '字段 条件 内容'] [--pdf 文件] [--png 文件] [--xlsx 文件]\n"
+     "  cjt stats --field 字段 [--year 年度] [--where '字段 条件 内容'] [--pdf 文件] [--png 文件] [--xlsx "
+     "文件]\n"
      "      按字段统计年度（或检索结果）的成果，写入统计表 tongji，逐行输出\n"
      "      统计内容、统计结果、百分比和合计；可另存统计报表（PDF）、统计图（PNG）和统计结果（Excel）。\n"},
     {"xlsx", runXlsx,
@@ -250,7 +257,8 @@ int main(int argc, char *argv[])
     const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
     try {
         const cli::Arguments a = cli::parse(QCoreApplication::arguments());
-        if (a.command.isEmpty() || a.command == QLatin1String("help") || a.options.contains(QStringLiteral("help"))) {
+        if (a.command.isEmpty() || a.command == QLatin1String("help") ||
+            a.options.contains(QStringLiteral("help"))) {
             printUsage(a.command.isEmpty() ? stderr : stdout);
             return a.command.isEmpty() ? 2 : 0;
         }

@@ -54,9 +54,8 @@ void refuseSpecialFile(const QString &out, const QString &option)
                          : S_ISFIFO(st.st_mode)                       ? QStringLiteral("命名管道")
                          : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? QStringLiteral("设备文件")
                                                                       : QStringLiteral("特殊文件");
-    throw AppError(
-        QStringLiteral("--%1 给出的“%2”是%3，不是普通文件，文档没有写入。请给出一个文件名。")
-            .arg(option, QDir::toNativeSeparators(out), what));
+    throw AppError(QStringLiteral("--%1 给出的“%2”是%3，不是普通文件，文档没有写入。请给出一个文件名。")
+                       .arg(option, QDir::toNativeSeparators(out), what));
 }
 
 int positiveOption(const cli::Arguments &a, const QString &name, int fallback)
@@ -74,8 +73,9 @@ int positiveOption(const cli::Arguments &a, const QString &name, int fallback)
 
 int runDoc(const cli::Arguments &a)
 {
-    const QString usage = QStringLiteral("cjt doc sqb|jdzs|hsb|wts --id ID [--expert N] [--out 文件.docx] [--pdf 文件.pdf]，"
-                                         "或 cjt doc zcjdxmb|wtjdxmb [--year 年度] [--out 文件.docx] [--pdf 文件.pdf]");
+    const QString usage =
+        QStringLiteral("cjt doc sqb|jdzs|hsb|wts --id ID [--expert N] [--out 文件.docx] [--pdf 文件.pdf]，"
+                       "或 cjt doc zcjdxmb|wtjdxmb [--year 年度] [--out 文件.docx] [--pdf 文件.pdf]");
     cli::expectPositional(a, 1, usage);
     const QString kind = a.positional.first().toLower();
     const bool perAchievement = QStringList{QStringLiteral("sqb"), QStringLiteral("jdzs"),
@@ -95,7 +95,8 @@ int runDoc(const cli::Arguments &a)
     QString out = a.options.value(QStringLiteral("out"));
     const QString pdf = a.options.value(QStringLiteral("pdf")).trimmed();
     if (out.isEmpty() && !a.options.contains(QStringLiteral("pdf")))
-        throw AppError(QStringLiteral("请用 --out 给出要写入的文件，例如 --out 申请表.docx（或用 --pdf 申请表.pdf）。"));
+        throw AppError(
+            QStringLiteral("请用 --out 给出要写入的文件，例如 --out 申请表.docx（或用 --pdf 申请表.pdf）。"));
     if (a.options.contains(QStringLiteral("pdf")) && pdf.isEmpty())
         throw AppError(QStringLiteral("请在 --pdf 后给出要写入的文件，例如 --pdf 申请表.pdf。"));
     // Refused before anything is made: a PDF needs LibreOffice.

@@ -123,9 +123,9 @@ void TestCodeLists::standardListsAreComplete()
     QStringList departments;
     for (const Entry *e : childrenOf(affiliations, groups.at(1)->code))
         departments << e->text;
-    for (const char *name : {"教育部", "科学技术部", "工业和信息化部", "农业农村部", "国家卫生健康委员会",
-                             "自然资源部", "生态环境部", "水利部", "国家林业和草原局", "中国科学院",
-                             "中国社会科学院", "中国工程院"})
+    for (const char *name :
+         {"教育部", "科学技术部", "工业和信息化部", "农业农村部", "国家卫生健康委员会", "自然资源部",
+          "生态环境部", "水利部", "国家林业和草原局", "中国科学院", "中国社会科学院", "中国工程院"})
         QVERIFY2(departments.contains(QString::fromUtf8(name)), name);
 
     // 14: every province except the municipalities and the three special regions has prefecture-level

@@ -129,7 +129,8 @@ void TestCompaction::refusalsLeaveTheFileAsItWas()
     QVERIFY(!compacted);
     QVERIFY2(reason.contains(reasonPart), qPrintable(reason));
     QVERIFY(fileBytes(path) == before);
-    QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files), QStringList{QStringLiteral("cljdgldb.mdb")});
+    QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files),
+             QStringList{QStringLiteral("cljdgldb.mdb")});
 }
 
 void TestCompaction::backupIsAWholeCopyAndFiveAreKept()

@@ -59,12 +59,15 @@ struct Fixture
 void TestDataModule::startUpOpensTheYearList()
 {
     TestProgramFolder folder;
-    folder.exec(QStringLiteral("insert into Common (ID, 年度, 是否删除, 流水号) values ('A', '%1', 0, 1), ('B', '%1', 1, 2),"
-                               " ('C', '1999', 0, 1)")
-                    .arg(year()));
+    folder.exec(
+        QStringLiteral(
+            "insert into Common (ID, 年度, 是否删除, 流水号) values ('A', '%1', 0, 1), ('B', '%1', 1, 2),"
+            " ('C', '1999', 0, 1)")
+            .arg(year()));
     ScriptedPrompts prompts;
     auto dm = std::make_unique<TJ_dm1>(folder.path(), &prompts, Edition::userEditionTitle());
-    const QString base = QStringLiteral("select * from common where 年度='") + year() + QStringLiteral("' and 是否删除<>true");
+    const QString base =
+        QStringLiteral("select * from common where 年度='") + year() + QStringLiteral("' and 是否删除<>true");
     QCOMPARE(dm->BaseSql, base);
     QCOMPARE(dm->SearchSql, base);
     QCOMPARE(dm->aq1->sql(), base);
@@ -91,9 +94,10 @@ void TestDataModule::tablesOpenAndCloseInOrder()
 {
     QStringList closed, opened; // outlives the data module, which closes its tables again at the end
     Fixture f;
-    const QStringList expected = QString::fromUtf8("Common sqb sqb_ren sqb_wcdw jdzs jdzs_ren jdzs_wcdw jdzs_jdwyhmd hsb "
-                                                   "hsb_wcdw hsb_hszj wts")
-                                     .split(QLatin1Char(' '));
+    const QStringList expected =
+        QString::fromUtf8("Common sqb sqb_ren sqb_wcdw jdzs jdzs_ren jdzs_wcdw jdzs_jdwyhmd hsb "
+                          "hsb_wcdw hsb_hszj wts")
+            .split(QLatin1Char(' '));
     for (Table *t : f.dm->linkedTables()) {
         QVERIFY(t->isActive());
         connect(t, &Dataset::stateChanged, this, [&, t](DatasetState s) {
@@ -179,7 +183,8 @@ void TestDataModule::failedListQueryLeavesListClosed()
 {
     Fixture f;
     QVERIFY(f.dm->aq1->isActive());
-    QVERIFY_THROWS_EXCEPTION(AppError, f.dm->OpenListQuery(f.dm->BaseSql + QStringLiteral(" and 成果名称='x'y'")));
+    QVERIFY_THROWS_EXCEPTION(AppError,
+                             f.dm->OpenListQuery(f.dm->BaseSql + QStringLiteral(" and 成果名称='x'y'")));
     QVERIFY(!f.dm->aq1->isActive());
     f.dm->OpenListQuery(f.dm->BaseSql);
     QVERIFY(f.dm->aq1->isActive());
@@ -197,18 +202,28 @@ void TestDataModule::edition()
 
 void TestDataModule::nextNumberInYear_data()
 {
-    QTest::addColumn<QString>("numbers"); // 流水号 of the working year; d marks a row in the recycle bin, n a NULL
+    QTest::addColumn<QString>(
+        "numbers"); // 流水号 of the working year; d marks a row in the recycle bin, n a NULL
     QTest::addColumn<QString>("otherYear");
     QTest::addColumn<int>("expected");
-    QTest::newRow("no rows") << "" << "" << 1;
-    QTest::newRow("gap") << "1 2 4" << "" << 3;
-    QTest::newRow("one missing") << "2 3" << "" << 1;
-    QTest::newRow("repeated") << "1 1 2" << "" << 2;
-    QTest::newRow("no gap") << "3 1 2" << "" << 4;
-    QTest::newRow("empty skipped") << "n 1 n 2" << "" << 3;
-    QTest::newRow("recycled rows count") << "1d 2" << "" << 3;
-    QTest::newRow("other years ignored") << "1" << "2 3 4" << 2;
-    QTest::newRow("only other years") << "" << "1 2" << 1;
+    QTest::newRow("no rows") << ""
+                             << "" << 1;
+    QTest::newRow("gap") << "1 2 4"
+                         << "" << 3;
+    QTest::newRow("one missing") << "2 3"
+                                 << "" << 1;
+    QTest::newRow("repeated") << "1 1 2"
+                              << "" << 2;
+    QTest::newRow("no gap") << "3 1 2"
+                            << "" << 4;
+    QTest::newRow("empty skipped") << "n 1 n 2"
+                                   << "" << 3;
+    QTest::newRow("recycled rows count") << "1d 2"
+                                         << "" << 3;
+    QTest::newRow("other years ignored") << "1"
+                                         << "2 3 4" << 2;
+    QTest::newRow("only other years") << ""
+                                      << "1 2" << 1;
 }
 
 void TestDataModule::nextNumberInYear()
@@ -220,12 +235,14 @@ void TestDataModule::nextNumberInYear()
     int k = 0;
     auto add = [&](const QString &token, const QString &y) {
         const bool deleted = token.endsWith(QLatin1Char('d'));
-        const QString n = token == QLatin1String("n") ? QStringLiteral("NULL") : QString(token).remove(QLatin1Char('d'));
-        f.dm->ExecSql(QStringLiteral("insert into Common (ID, 年度, 是否删除, 流水号) values ('R%1', '%2', %3, %4)")
-                          .arg(++k)
-                          .arg(y)
-                          .arg(deleted ? 1 : 0)
-                          .arg(n));
+        const QString n =
+            token == QLatin1String("n") ? QStringLiteral("NULL") : QString(token).remove(QLatin1Char('d'));
+        f.dm->ExecSql(
+            QStringLiteral("insert into Common (ID, 年度, 是否删除, 流水号) values ('R%1', '%2', %3, %4)")
+                .arg(++k)
+                .arg(y)
+                .arg(deleted ? 1 : 0)
+                .arg(n));
     };
     for (const QString &t : numbers.split(QLatin1Char(' '), Qt::SkipEmptyParts))
         add(t, year());
@@ -240,10 +257,12 @@ void TestDataModule::nextNumberInYear()
 void TestDataModule::nextNumberCountsTheAchievementsYear()
 {
     Fixture f;
-    f.dm->ExecSql(QStringLiteral("insert into Common (ID, 年度, 是否删除) values ('A', '%1', 0), ('B', '%1', 1), ('C', '2001', 0);"
-                                 "insert into sqb (ID, 主持鉴定编号, 委托鉴定编号) values ('A', 1, NULL), ('B', 3, NULL),"
-                                 " ('C', 2, 1)")
-                      .arg(year()));
+    f.dm->ExecSql(
+        QStringLiteral(
+            "insert into Common (ID, 年度, 是否删除) values ('A', '%1', 0), ('B', '%1', 1), ('C', '2001', 0);"
+            "insert into sqb (ID, 主持鉴定编号, 委托鉴定编号) values ('A', 1, NULL), ('B', 3, NULL),"
+            " ('C', 2, 1)")
+            .arg(year()));
     QCOMPARE(f.dm->NextNumberInYear(QStringLiteral("sqb"), QStringLiteral("主持鉴定编号")), 2);
     QCOMPARE(f.dm->NextNumberInYear(QStringLiteral("sqb"), QStringLiteral("委托鉴定编号")), 1);
 }
@@ -276,8 +295,9 @@ void TestDataModule::codeCombos()
     CodeCombo combo;
     combo.items = QStringList{QStringLiteral("old")};
     f.dm->FillCodeCombo(QStringLiteral("90"), combo);
-    QCOMPARE(combo.items, (QStringList{QStringLiteral("不分类"), QStringLiteral("10-十"), QStringLiteral("1-一"),
-                                       QStringLiteral("2-二"), QStringLiteral("3-二")}));
+    QCOMPARE(combo.items,
+             (QStringList{QStringLiteral("不分类"), QStringLiteral("10-十"), QStringLiteral("1-一"),
+                          QStringLiteral("2-二"), QStringLiteral("3-二")}));
     QCOMPARE(combo.currentIndex, -1);
 
     struct Case
@@ -336,7 +356,8 @@ void TestDataModule::codeDBCombo()
     QFETCH(int, index);
     Fixture f;
     addFixtureList(*f.dm);
-    f.dm->ExecSql(QStringLiteral("insert into Common (ID, 年度, 分类) values ('A', '%1', '%2')").arg(year(), stored));
+    f.dm->ExecSql(
+        QStringLiteral("insert into Common (ID, 年度, 分类) values ('A', '%1', '%2')").arg(year(), stored));
     f.dm->at_common->refresh();
     CodeCombo combo;
     f.dm->FillCodeDBCombo(QStringLiteral("90"), combo, *f.dm->at_common, QStringLiteral("分类"));
@@ -348,7 +369,9 @@ void TestDataModule::codeDBCombo()
 void TestDataModule::pickDateIntoField()
 {
     Fixture f;
-    f.dm->ExecSql(QStringLiteral("insert into Common (ID, 年度, 研究终止时间) values ('A', '%1', '2005-03-01')").arg(year()));
+    f.dm->ExecSql(
+        QStringLiteral("insert into Common (ID, 年度, 研究终止时间) values ('A', '%1', '2005-03-01')")
+            .arg(year()));
     Table &t = *f.dm->at_common;
     t.refresh();
     const int start = t.fieldPosition(QStringLiteral("研究起始时间"));

@@ -61,7 +61,8 @@ void TestEngine::init()
 {
     m_folder = std::make_unique<TestProgramFolder>();
     m_c = std::make_unique<Connection>();
-    m_c->setConnectionString(ConnectionString::forFile(m_folder->databasePath(), DatabaseFile::programPassword()));
+    m_c->setConnectionString(
+        ConnectionString::forFile(m_folder->databasePath(), DatabaseFile::programPassword()));
     m_c->open();
 }
 
@@ -124,7 +125,8 @@ void TestEngine::movingPostsOrDropsPendingChange()
     t.edit();
     t.prior(); // nothing changed: dropped
     QCOMPARE(t.text(QStringLiteral("成果名称")), QStringLiteral("甲改"));
-    QCOMPARE(m_folder->scalar(QStringLiteral("select 成果名称 from Common where ID='A'")), QStringLiteral("甲改"));
+    QCOMPARE(m_folder->scalar(QStringLiteral("select 成果名称 from Common where ID='A'")),
+             QStringLiteral("甲改"));
 }
 
 void TestEngine::masterDetailFollowing()
@@ -132,9 +134,10 @@ void TestEngine::masterDetailFollowing()
     addAchievement(QStringLiteral("A"), QStringLiteral("甲"));
     addAchievement(QStringLiteral("B"), QStringLiteral("乙"));
     addAchievement(QStringLiteral("C"), QStringLiteral("丙")); // no application
-    m_c->exec(QStringLiteral("insert into sqb (ID, 成果名称) values ('A', '甲'), ('B', '乙');"
-                             "insert into sqb_wcdw (ID, 序号, 单位名称) values ('A', 3, 'a3'), ('B', 1, 'b1'),"
-                             " ('A', 1, 'a1'), ('A', 2, 'a2')"));
+    m_c->exec(
+        QStringLiteral("insert into sqb (ID, 成果名称) values ('A', '甲'), ('B', '乙');"
+                       "insert into sqb_wcdw (ID, 序号, 单位名称) values ('A', 3, 'a3'), ('B', 1, 'b1'),"
+                       " ('A', 1, 'a1'), ('A', 2, 'a2')"));
     Table common(m_c.get(), QStringLiteral("Common"));
     Table sqb(m_c.get(), QStringLiteral("sqb"));
     Table units(m_c.get(), QStringLiteral("sqb_wcdw"));
@@ -152,7 +155,8 @@ void TestEngine::masterDetailFollowing()
     };
     QVERIFY(common.locate(QStringLiteral("ID"), QStringLiteral("A")));
     QCOMPARE(sqb.text(QStringLiteral("成果名称")), QStringLiteral("甲"));
-    QCOMPARE(unitNames(), (QStringList{QStringLiteral("a3"), QStringLiteral("a1"), QStringLiteral("a2")})); // order added
+    QCOMPARE(unitNames(),
+             (QStringList{QStringLiteral("a3"), QStringLiteral("a1"), QStringLiteral("a2")})); // order added
     QCOMPARE(units.recordCount(), 3);
 
     common.next();
@@ -239,7 +243,8 @@ void TestEngine::valuesOfEveryKind()
     QCOMPARE(t.text(QStringLiteral("研究起始时间")), QStringLiteral("2005-03-01"));
     QCOMPARE(t.displayText(t.fieldPosition(QStringLiteral("研究起始时间"))), QStringLiteral("2005/3/1"));
     QCOMPARE(t.date(QStringLiteral("研究终止时间")), QDate(2006, 12, 31));
-    const Currency sum = t.currency(QStringLiteral("科研投入_国家投入")) + t.currency(QStringLiteral("科研投入_部门投入")) +
+    const Currency sum = t.currency(QStringLiteral("科研投入_国家投入")) +
+                         t.currency(QStringLiteral("科研投入_部门投入")) +
                          t.currency(QStringLiteral("科研投入_地方投入"));
     QCOMPARE(sum.toFixedString(), QStringLiteral("1234.8678"));
     QCOMPARE(t.displayText(t.fieldPosition(QStringLiteral("科研投入_国家投入"))), QStringLiteral("0.1000"));
@@ -264,7 +269,8 @@ void TestEngine::badValueNamesTheField()
         QVERIFY(e.message().contains(QStringLiteral("日期")));
     }
     QVERIFY_THROWS_EXCEPTION(AppError, t.setValue(QStringLiteral("流水号"), QStringLiteral("十二")));
-    QVERIFY_THROWS_EXCEPTION(AppError, t.setValue(QStringLiteral("科研投入_合计"), QStringLiteral("1.23456")));
+    QVERIFY_THROWS_EXCEPTION(AppError,
+                             t.setValue(QStringLiteral("科研投入_合计"), QStringLiteral("1.23456")));
     QVERIFY(!t.isModified());
 }
 
@@ -289,7 +295,8 @@ void TestEngine::quotedValuesRoundTripAndCannotAlterStatement()
     QCOMPARE(q.recordCount(), 1);
     QCOMPARE(q.text(QStringLiteral("ID")), QStringLiteral("B"));
     q.close();
-    q.setSql(QStringLiteral("select * from common where 成果名称 like ") + SqlText::quoted(QLatin1Char('%') + value + QLatin1Char('%')));
+    q.setSql(QStringLiteral("select * from common where 成果名称 like ") +
+             SqlText::quoted(QLatin1Char('%') + value + QLatin1Char('%')));
     q.open();
     QCOMPARE(q.recordCount(), 1);
     QCOMPARE(m_folder->scalar(QStringLiteral("select count(*) from Common")), QStringLiteral("2"));
@@ -375,7 +382,8 @@ void TestEngine::engineErrorsCarrySqliteText()
         QFAIL("a broken statement ran");
     } catch (const AppError &e) {
         QVERIFY(e.message().contains(QStringLiteral("SQL")));
-        QVERIFY2(e.message().contains(QStringLiteral("数据库引擎报告：incomplete input")), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(QStringLiteral("数据库引擎报告：incomplete input")),
+                 qPrintable(e.message()));
     }
     QVERIFY(!q.isActive());
     m_c->close();
@@ -439,7 +447,8 @@ void TestEngine::amountsAsText_data()
     QTest::newRow("half") << qint64(15000) << QStringLiteral("1.5") << QStringLiteral("1.5000");
     QTest::newRow("whole") << qint64(1230000) << QStringLiteral("123") << QStringLiteral("123.0000");
     QTest::newRow("negative") << qint64(-5000) << QStringLiteral("-0.5") << QStringLiteral("-0.5000");
-    QTest::newRow("negative smallest") << qint64(-1) << QStringLiteral("-0.0001") << QStringLiteral("-0.0001");
+    QTest::newRow("negative smallest")
+        << qint64(-1) << QStringLiteral("-0.0001") << QStringLiteral("-0.0001");
     QTest::newRow("largest") << Currency::MaxUnits << QStringLiteral("99999999999.9999")
                              << QStringLiteral("99999999999.9999");
     QTest::newRow("most negative") << -Currency::MaxUnits << QStringLiteral("-99999999999.9999")
@@ -469,7 +478,8 @@ void TestEngine::storedDatesAsShown_data()
     QTest::newRow("month 13") << QStringLiteral("2025-13-01") << QStringLiteral("2025-13-01");
     QTest::newRow("other separator") << QStringLiteral("2005/03/01") << QStringLiteral("2005/03/01");
     QTest::newRow("short") << QStringLiteral("2005-3-1") << QStringLiteral("2005-3-1");
-    QTest::newRow("full-width digits") << QStringLiteral("２００５-03-01") << QStringLiteral("２００５-03-01");
+    QTest::newRow("full-width digits")
+        << QStringLiteral("２００５-03-01") << QStringLiteral("２００５-03-01");
     QTest::newRow("empty") << QString() << QString();
     QTest::newRow("text") << QStringLiteral("不详") << QStringLiteral("不详");
 }
@@ -485,8 +495,9 @@ void TestEngine::queryReadsTheSameTextAsTable()
 {
     // A list reads its cells straight from its compact store; what it reads must be what the table,
     // going through values, reads for the same row.
-    m_c->exec(QStringLiteral("insert into Common (ID, 年度, 是否鉴定, 流水号, 成果名称, 研究起始时间, 科研投入_国家投入, "
-                             "科研投入_部门投入) values ('Q', '2026', 1, 42, '名''称', '2005-03-01', 1.25, -0.0001)"));
+    m_c->exec(QStringLiteral(
+        "insert into Common (ID, 年度, 是否鉴定, 流水号, 成果名称, 研究起始时间, 科研投入_国家投入, "
+        "科研投入_部门投入) values ('Q', '2026', 1, 42, '名''称', '2005-03-01', 1.25, -0.0001)"));
     Table t(m_c.get(), QStringLiteral("Common"));
     t.open();
     Query q(m_c.get());

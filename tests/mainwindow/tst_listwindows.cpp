@@ -280,7 +280,8 @@ void TestListWindows::recycleBinRestoresAndHandsBack()
         QVERIFY(QTest::qWaitForWindowActive(window));
         QTest::keyClick(list->grid(), Qt::Key_R, Qt::ControlModifier);
         QTRY_COMPARE(f.prompts.log.size(), 4); // a key presses the button as a click does, shown briefly
-        QVERIFY(window->button(QStringLiteral("RestoreBtn"))->toolTip().endsWith(QStringLiteral("（Ctrl+R）")));
+        QVERIFY(
+            window->button(QStringLiteral("RestoreBtn"))->toolTip().endsWith(QStringLiteral("（Ctrl+R）")));
         QCOMPARE(f.prompts.log,
                  (QStringList{question, QStringLiteral("message: 你放弃了本次还原操作"), question,
                               QStringLiteral("message: 成功还原记录“回收站中的信息”。")}));
@@ -444,7 +445,8 @@ void TestListWindows::changesKeepTheSearchAndOrder()
     list->orderBox()->setCurrentIndex(1);      // 降序
     list->sortButton()->click();
     const QString shown = f.dm->aq1->sql();
-    QCOMPARE(shown, f.dm->BaseSql + QStringLiteral(" and 成果名称 like '%信息%' escape '\\' order by 流水号 DESC"));
+    QCOMPARE(shown,
+             f.dm->BaseSql + QStringLiteral(" and 成果名称 like '%信息%' escape '\\' order by 流水号 DESC"));
     QCOMPARE(f.ids(), (QStringList{"a3", "A1"}));
     QHeaderView *header = list->grid()->horizontalHeader();
     const int numberColumn = list->model()->columnOf(QStringLiteral("流水号"));

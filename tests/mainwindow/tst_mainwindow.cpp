@@ -494,8 +494,8 @@ void TestMainWindow::keysAreOneEachAndLeaveTypingAlone()
                                                    QStringLiteral(", ") + a->objectName()));
         owners.insert(key, a->objectName());
     }
-    for (const char *name : {"SetYear", "Act_add", "Act_Edit", "Act_Del", "Act_recycle", "Act_Query1", "DataIn1",
-                             "DataOut1", "Data_tj", "ExcelOut", "HelpSys", "Quit"})
+    for (const char *name : {"SetYear", "Act_add", "Act_Edit", "Act_Del", "Act_recycle", "Act_Query1",
+                             "DataIn1", "DataOut1", "Data_tj", "ExcelOut", "HelpSys", "Quit"})
         QVERIFY2(!w.action(QString::fromLatin1(name))->shortcut().isEmpty(), name);
 
     QLineEdit *edit = w.listPanel()->valueEdit();

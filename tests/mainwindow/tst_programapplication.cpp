@@ -26,14 +26,15 @@ void TestProgramApplication::uncaughtErrorIsShownAndTheProgramGoesOn()
     int clicks = 0;
     connect(&save, &QPushButton::clicked, this, [&] {
         if (++clicks == 1)
-            throw AppError(QStringLiteral("执行 SQL 语句时出错：…\n数据库引擎报告：database or disk is full"));
+            throw AppError(
+                QStringLiteral("执行 SQL 语句时出错：…\n数据库引擎报告：database or disk is full"));
     });
     save.show();
     QVERIFY(QTest::qWaitForWindowExposed(&save));
 
     QTest::mouseClick(&save, Qt::LeftButton);
-    QCOMPARE(prompts.log,
-             QStringList{QStringLiteral("error: 执行 SQL 语句时出错：…\n数据库引擎报告：database or disk is full")});
+    QCOMPARE(prompts.log, QStringList{QStringLiteral(
+                              "error: 执行 SQL 语句时出错：…\n数据库引擎报告：database or disk is full")});
     // The next click is handled as usual.
     QTest::mouseClick(&save, Qt::LeftButton);
     QCOMPARE(clicks, 2);

@@ -3,10 +3,10 @@
 
 #include "ListFixture.h"
 #include "mainwindow/J_MainA.h"
+#include "mainwindow/J_recycle.h"
 #include "mainwindow/ListPanel.h"
 #include "mainwindow/QueryTableModel.h"
 #include "mainwindow/WindowMemory.h"
-#include "mainwindow/J_recycle.h"
 #include "statistics/J_TJA.h"
 
 #include <QHeaderView>

@@ -111,7 +111,8 @@ void TestPickers::deeperLevelsUseTheirAncestorColumn()
     // A code with a quote cannot break the statement.
     QVERIFY(CodeTree::children(*f.dm->aq2, QStringLiteral("A'1"), QStringLiteral("21")).isEmpty());
     // The shipped library classification reaches its fifth level: TP31 lies at level 4.
-    const QVector<CodeTree::Node> below = CodeTree::children(*f.dm->aq2, QStringLiteral("TP31"), QStringLiteral("22"));
+    const QVector<CodeTree::Node> below =
+        CodeTree::children(*f.dm->aq2, QStringLiteral("TP31"), QStringLiteral("22"));
     QVERIFY(!below.isEmpty());
     QVERIFY(below.first().text.startsWith(QStringLiteral("TP31")));
 }

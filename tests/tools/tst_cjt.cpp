@@ -47,8 +47,8 @@ Run cjt(const QStringList &args)
     QProcess p;
     p.start(QStringLiteral(CJT_EXECUTABLE), args);
     p.waitForFinished(300000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 
 QByteArray fileHash(const QString &path)
@@ -65,9 +65,10 @@ QByteArray contentHash(const QString &path)
     c.setConnectionString(ConnectionString::forFile(path, DatabaseFile::programPassword()));
     c.open();
     QCryptographicHash h(QCryptographicHash::Sha256);
-    for (const char *table : {"Common", "sqb", "sqb_ren", "sqb_wcdw", "jdzs", "jdzs_ren", "jdzs_wcdw", "jdzs_jdwyhmd", "hsb",
-                              "hsb_wcdw", "hsb_hszj", "wts"}) {
-        Statement st(c.handle(), QStringLiteral("select * from %1 order by rowid").arg(QString::fromLatin1(table)));
+    for (const char *table : {"Common", "sqb", "sqb_ren", "sqb_wcdw", "jdzs", "jdzs_ren", "jdzs_wcdw",
+                              "jdzs_jdwyhmd", "hsb", "hsb_wcdw", "hsb_hszj", "wts"}) {
+        Statement st(c.handle(),
+                     QStringLiteral("select * from %1 order by rowid").arg(QString::fromLatin1(table)));
         while (st.step())
             for (int i = 0; i < st.columnCount(); ++i)
                 h.addData((st.text(i) + QLatin1Char('|')).toUtf8());
@@ -321,24 +322,25 @@ void TestCjt::failuresSayWhyInOneLine_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("demo without database") << QStringList{QStringLiteral("demo"), QStringLiteral("--achievements"),
-                                                          QStringLiteral("5")}
-                                           << "数据库文件不存在";
+    QTest::newRow("demo without database")
+        << QStringList{QStringLiteral("demo"), QStringLiteral("--achievements"), QStringLiteral("5")}
+        << "数据库文件不存在";
     QTest::newRow("demo without count") << QStringList{QStringLiteral("demo")} << "--achievements";
-    QTest::newRow("demo with bad years") << QStringList{QStringLiteral("demo"), QStringLiteral("--achievements"),
-                                                        QStringLiteral("5"), QStringLiteral("--years"),
-                                                        QStringLiteral("2026-2020")}
-                                         << "终止年";
-    QTest::newRow("codelists without folder") << QStringList{QStringLiteral("codelists"), QStringLiteral("export")}
-                                              << "参数不足";
-    QTest::newRow("codelists unknown verb") << QStringList{QStringLiteral("codelists"), QStringLiteral("merge"),
-                                                           QStringLiteral("x")}
-                                            << "未知的操作";
-    QTest::newRow("codelists without database") << QStringList{QStringLiteral("codelists"), QStringLiteral("import"),
-                                                               QStringLiteral(".")}
-                                                << "数据库文件不存在";
+    QTest::newRow("demo with bad years")
+        << QStringList{QStringLiteral("demo"), QStringLiteral("--achievements"), QStringLiteral("5"),
+                       QStringLiteral("--years"), QStringLiteral("2026-2020")}
+        << "终止年";
+    QTest::newRow("codelists without folder")
+        << QStringList{QStringLiteral("codelists"), QStringLiteral("export")} << "参数不足";
+    QTest::newRow("codelists unknown verb")
+        << QStringList{QStringLiteral("codelists"), QStringLiteral("merge"), QStringLiteral("x")}
+        << "未知的操作";
+    QTest::newRow("codelists without database")
+        << QStringList{QStringLiteral("codelists"), QStringLiteral("import"), QStringLiteral(".")}
+        << "数据库文件不存在";
     QTest::newRow("unknown command") << QStringList{QStringLiteral("frobnicate")} << "未知的命令";
-    QTest::newRow("unknown option") << QStringList{QStringLiteral("init"), QStringLiteral("--force"), QStringLiteral("1")}
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("init"), QStringLiteral("--force"),
+                                                   QStringLiteral("1")}
                                     << "没有选项";
 }
 
@@ -371,22 +373,32 @@ void TestCjt::demoIsDeterministicAndComplete()
     // Running numbers are 1..n in each year, and every document kind is there.
     QCOMPARE(count(live, QStringLiteral("select max(流水号) from Common where 年度='2025'")), 100);
     QCOMPARE(count(live, QStringLiteral("select count(distinct 流水号) from Common where 年度='2025'")), 100);
-    for (const char *sql : {"select count(*) from Common where 是否删除=1", "select count(*) from Common where 是否鉴定=1",
-                            "select count(*) from sqb_ren", "select count(*) from sqb_wcdw", "select count(*) from jdzs_ren",
-                            "select count(*) from jdzs_wcdw", "select count(*) from jdzs_jdwyhmd",
-                            "select count(*) from hsb_wcdw", "select count(*) from hsb_hszj", "select count(*) from wts",
-                            "select count(*) from Common where ID not in (select ID from sqb)"})
+    for (const char *sql :
+         {"select count(*) from Common where 是否删除=1", "select count(*) from Common where 是否鉴定=1",
+          "select count(*) from sqb_ren", "select count(*) from sqb_wcdw", "select count(*) from jdzs_ren",
+          "select count(*) from jdzs_wcdw", "select count(*) from jdzs_jdwyhmd",
+          "select count(*) from hsb_wcdw", "select count(*) from hsb_hszj", "select count(*) from wts",
+          "select count(*) from Common where ID not in (select ID from sqb)"})
         QVERIFY2(count(live, QString::fromUtf8(sql)) > 0, sql);
     // Appraised achievements have a certificate; entrusted appraisals have a letter.
-    QCOMPARE(count(live, QStringLiteral("select count(*) from Common where 是否鉴定=1 and ID not in (select ID from jdzs)")), 0);
-    QCOMPARE(count(live, QStringLiteral("select count(*) from sqb where 组织形式='2' and ID not in (select ID from wts)")), 0);
-    QCOMPARE(count(live, QStringLiteral("select count(*) from sqb where 组织形式='1' and 主持鉴定编号 is null")), 0);
+    QCOMPARE(
+        count(live, QStringLiteral(
+                        "select count(*) from Common where 是否鉴定=1 and ID not in (select ID from jdzs)")),
+        0);
+    QCOMPARE(
+        count(live, QStringLiteral(
+                        "select count(*) from sqb where 组织形式='2' and ID not in (select ID from wts)")),
+        0);
+    QCOMPARE(
+        count(live, QStringLiteral("select count(*) from sqb where 组织形式='1' and 主持鉴定编号 is null")),
+        0);
 
     // A second run continues the numbering.
-    QCOMPARE(cjt({QStringLiteral("demo"), QStringLiteral("--achievements"), QStringLiteral("10"), QStringLiteral("--years"),
-                  QStringLiteral("2025"), QStringLiteral("--program-folder"), a.path()})
-                 .status,
-             0);
+    QCOMPARE(
+        cjt({QStringLiteral("demo"), QStringLiteral("--achievements"), QStringLiteral("10"),
+             QStringLiteral("--years"), QStringLiteral("2025"), QStringLiteral("--program-folder"), a.path()})
+            .status,
+        0);
     QCOMPARE(count(live, QStringLiteral("select count(distinct 流水号) from Common where 年度='2025'")), 110);
 }
 
@@ -400,16 +412,19 @@ void TestCjt::codeListsExportAndImport()
 
     // Export, then import the files unchanged: codeb is the same, row for row and column for column.
     const QString out = dir.filePath(QStringLiteral("lists"));
-    Run r = cjt({QStringLiteral("codelists"), QStringLiteral("export"), out, QStringLiteral("--program-folder"), folder});
+    Run r = cjt({QStringLiteral("codelists"), QStringLiteral("export"), out,
+                 QStringLiteral("--program-folder"), folder});
     QCOMPARE(r.status, 0);
     QVERIFY2(r.out.contains(QStringLiteral("已导出 21 个代码表")), qPrintable(r.out));
     QVERIFY2(!r.out.contains(QStringLiteral("注意")), qPrintable(r.out));
-    r = cjt({QStringLiteral("codelists"), QStringLiteral("import"), out, QStringLiteral("--program-folder"), folder});
+    r = cjt({QStringLiteral("codelists"), QStringLiteral("import"), out, QStringLiteral("--program-folder"),
+             folder});
     QCOMPARE(r.status, 0);
     QCOMPARE(codebRows(live), before);
 
     // A second export into the same folder would overwrite what an office may have edited.
-    r = cjt({QStringLiteral("codelists"), QStringLiteral("export"), out, QStringLiteral("--program-folder"), folder});
+    r = cjt({QStringLiteral("codelists"), QStringLiteral("export"), out, QStringLiteral("--program-folder"),
+             folder});
     QCOMPARE(r.status, 1);
     QVERIFY2(r.err.contains(QStringLiteral("已有代码表文件")), qPrintable(r.err));
 
@@ -417,7 +432,8 @@ void TestCjt::codeListsExportAndImport()
     // holds no list file, so the export can be repeated once the obstacle is gone.
     const QString blocked = dir.filePath(QStringLiteral("blocked"));
     QVERIFY(QDir().mkpath(QDir(blocked).filePath(CodeLists::fileNameFor(QStringLiteral("12")))));
-    r = cjt({QStringLiteral("codelists"), QStringLiteral("export"), blocked, QStringLiteral("--program-folder"), folder});
+    r = cjt({QStringLiteral("codelists"), QStringLiteral("export"), blocked,
+             QStringLiteral("--program-folder"), folder});
     QCOMPARE(r.status, 1);
     QVERIFY2(r.err.contains(CodeLists::fileNameFor(QStringLiteral("12"))), qPrintable(r.err));
     QCOMPARE(QDir(blocked).entryList(QDir::Files), QStringList());
@@ -425,7 +441,8 @@ void TestCjt::codeListsExportAndImport()
     const QString full = dir.filePath(QStringLiteral("full"));
     {
         const FileSizeLimit limit(2048);
-        r = cjt({QStringLiteral("codelists"), QStringLiteral("export"), full, QStringLiteral("--program-folder"), folder});
+        r = cjt({QStringLiteral("codelists"), QStringLiteral("export"), full,
+                 QStringLiteral("--program-folder"), folder});
     }
     QCOMPARE(r.status, 1);
     QVERIFY2(r.err.contains(QStringLiteral("磁盘空间可能不足")), qPrintable(r.err));
@@ -437,24 +454,28 @@ void TestCjt::codeListsExportAndImport()
     const QString units = CodeLists::fileNameFor(QStringLiteral("05"));
     QVERIFY(QFile::copy(QDir(out).filePath(units), QDir(edited).filePath(units)));
     appendLine(QDir(edited).filePath(units), QStringLiteral("030,澄岭省技术推广站,"));
-    r = cjt({QStringLiteral("codelists"), QStringLiteral("import"), edited, QStringLiteral("--program-folder"), folder});
+    r = cjt({QStringLiteral("codelists"), QStringLiteral("import"), edited,
+             QStringLiteral("--program-folder"), folder});
     QCOMPARE(r.status, 0);
     const QStringList after = codebRows(live);
     QCOMPARE(withoutList(after, QStringLiteral("05")), withoutList(before, QStringLiteral("05")));
     QCOMPARE(after.size(), before.size() + 1);
-    QVERIFY(after.contains(QStringLiteral("05|030|澄岭省技术推广站|30|<null>|<null>|<null>|<null>|<null>|<null>")));
+    QVERIFY(after.contains(
+        QStringLiteral("05|030|澄岭省技术推广站|30|<null>|<null>|<null>|<null>|<null>|<null>")));
 
     // A list that an import would refuse (filled by other means) is still exported, with a warning.
     {
         Connection c;
         c.setConnectionString(ConnectionString::forFile(live, DatabaseFile::programPassword()));
         c.open();
-        c.exec(QStringLiteral("insert into codeb (代码表编号, 编码, 内容, 代码) values ('02', '01', '国家计划（重复）', 13)"));
+        c.exec(QStringLiteral(
+            "insert into codeb (代码表编号, 编码, 内容, 代码) values ('02', '01', '国家计划（重复）', 13)"));
     }
     r = cjt({QStringLiteral("codelists"), QStringLiteral("export"), dir.filePath(QStringLiteral("again")),
              QStringLiteral("--program-folder"), folder});
     QCOMPARE(r.status, 0);
-    QVERIFY2(r.out.contains(QStringLiteral("注意")) && r.out.contains(QStringLiteral("02-任务来源.csv”第 14 行")),
+    QVERIFY2(r.out.contains(QStringLiteral("注意")) &&
+                 r.out.contains(QStringLiteral("02-任务来源.csv”第 14 行")),
              qPrintable(r.out));
 }
 
@@ -465,10 +486,13 @@ void TestCjt::codeListImportRefusesABrokenFile()
     QCOMPARE(cjt({QStringLiteral("init"), QStringLiteral("--program-folder"), folder}).status, 0);
     const QString live = dir.filePath(DatabaseFile::livePath());
     const QString out = dir.filePath(QStringLiteral("lists"));
-    QCOMPARE(cjt({QStringLiteral("codelists"), QStringLiteral("export"), out, QStringLiteral("--program-folder"), folder}).status,
+    QCOMPARE(cjt({QStringLiteral("codelists"), QStringLiteral("export"), out,
+                  QStringLiteral("--program-folder"), folder})
+                 .status,
              0);
     // A sound change to list 05, read first, and a class of list 22 under a parent that does not exist.
-    appendLine(QDir(out).filePath(CodeLists::fileNameFor(QStringLiteral("05"))), QStringLiteral("030,澄岭省技术推广站,"));
+    appendLine(QDir(out).filePath(CodeLists::fileNameFor(QStringLiteral("05"))),
+               QStringLiteral("030,澄岭省技术推广站,"));
     const QString library = QDir(out).filePath(CodeLists::fileNameFor(QStringLiteral("22")));
     appendLine(library, QStringLiteral("TP999,不存在的上级,TPX"));
     QFile f(library);
@@ -476,11 +500,12 @@ void TestCjt::codeListImportRefusesABrokenFile()
     const int brokenLine = int(f.readAll().count('\n'));
     const QByteArray before = fileHash(live);
 
-    const Run r = cjt({QStringLiteral("codelists"), QStringLiteral("import"), out, QStringLiteral("--program-folder"), folder});
+    const Run r = cjt({QStringLiteral("codelists"), QStringLiteral("import"), out,
+                       QStringLiteral("--program-folder"), folder});
     QCOMPARE(r.status, 1);
     QCOMPARE(r.err.count(QLatin1Char('\n')), 1);
-    for (const QString &part : {CodeLists::fileNameFor(QStringLiteral("22")), QStringLiteral("第 %1 行").arg(brokenLine),
-                                QStringLiteral("“TPX”")})
+    for (const QString &part : {CodeLists::fileNameFor(QStringLiteral("22")),
+                                QStringLiteral("第 %1 行").arg(brokenLine), QStringLiteral("“TPX”")})
         QVERIFY2(r.err.contains(part), qPrintable(r.err));
     QCOMPARE(fileHash(live), before);
 }

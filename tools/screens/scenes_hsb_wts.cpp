@@ -5,10 +5,10 @@
 #include "Scenes.h"
 #include "app/J_dmA.h"
 #include "app/Query.h"
+#include "editors/J_Selecthszj.h"
 #include "editors/J_hsb.h"
 #include "editors/J_hsb_hszj.h"
 #include "editors/J_hsb_wcdw.h"
-#include "editors/J_Selecthszj.h"
 #include "editors/J_wts.h"
 #include "mainwindow/J_MainA.h"
 
