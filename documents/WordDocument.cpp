@@ -342,7 +342,7 @@ void WordDocument::moveToCellStart(pugi::xml_node cell)
     m_selected.clear();
 }
 
-void WordDocument::moveToNextRow()
+pugi::xml_node WordDocument::selectedRow(const QString &refusal) const
 {
     pugi::xml_node row = m_rowEnd;
     if (!row) {
@@ -350,7 +350,13 @@ void WordDocument::moveToNextRow()
         row = ancestor(m_paragraph, "w:tr");
     }
     if (!row)
-        throw AppError(QStringLiteral("插入点不在表格中，不能移到下一行。"));
+        throw AppError(refusal);
+    return row;
+}
+
+void WordDocument::moveToNextRow()
+{
+    const pugi::xml_node row = selectedRow(QStringLiteral("插入点不在表格中，不能移到下一行。"));
     const pugi::xml_node next = row.next_sibling("w:tr");
     if (!next || !next.child("w:tc"))
         throw AppError(QStringLiteral("表格已到最后一行，不能再向下移动。"));
@@ -380,13 +386,7 @@ void WordDocument::moveRight()
 
 void WordDocument::insertRowsBelow(int count)
 {
-    pugi::xml_node row = m_rowEnd;
-    if (!row) {
-        requireInsertionPoint();
-        row = ancestor(m_paragraph, "w:tr");
-    }
-    if (!row)
-        throw AppError(QStringLiteral("插入点不在表格中，不能插入行。"));
+    const pugi::xml_node row = selectedRow(QStringLiteral("插入点不在表格中，不能插入行。"));
     if (count < 1)
         return;
     // A table's last row that keeps with the paragraph after the table hands that over to the new last
@@ -498,13 +498,7 @@ struct RowText
 
 void WordDocument::appendRows(const std::function<bool(QStringList &cells)> &next)
 {
-    pugi::xml_node row = m_rowEnd;
-    if (!row) {
-        requireInsertionPoint();
-        row = ancestor(m_paragraph, "w:tr");
-    }
-    if (!row)
-        throw AppError(QStringLiteral("插入点不在表格中，不能插入行。"));
+    const pugi::xml_node row = selectedRow(QStringLiteral("插入点不在表格中，不能插入行。"));
     QStringList texts;
     if (!next(texts))
         return;

@@ -82,6 +82,9 @@ private:
     // The finished package; rows written by appendRows are joined into the main part in `joined`.
     DocxPackage finishedPackage(QTemporaryFile &joined) const;
     void requireInsertionPoint() const;
+    // The table row of the selection (the row it ends, or the row around its paragraph); throws AppError
+    // with the refusal when the selection is not in a table.
+    pugi::xml_node selectedRow(const QString &refusal) const;
     std::vector<pugi::xml_node> insertRuns(const QString &text);
     void moveToCellStart(pugi::xml_node cell);
 
