@@ -5,13 +5,13 @@
 #include "ListFixture.h"
 #include "editors/FormTesting.h"
 #include "editors/J_common.h"
-#include "mainwindow/AchievementActions.h"
 #include "mainwindow/J_MainA.h"
 #include "mainwindow/J_Query.h"
 #include "mainwindow/J_recycle.h"
 #include "mainwindow/ListPanel.h"
-#include "mainwindow/Navigator.h"
 #include "mainwindow/QueryTableModel.h"
+#include "register/AchievementActions.h"
+#include "widgets/Navigator.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,10 +4,10 @@
 #include "ListFixture.h"
 #include "mainwindow/J_MainA.h"
 #include "mainwindow/ListPanel.h"
-#include "mainwindow/Navigator.h"
 #include "mainwindow/QueryTableModel.h"
 #include "pickers/J_WorkDate.h"
 #include "support/ModalDialogs.h"
+#include "widgets/Navigator.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>

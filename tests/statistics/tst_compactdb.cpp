@@ -7,7 +7,7 @@
 #include "app/DatabaseFile.h"
 #include "app/Statement.h"
 #include "mainwindow/ListFixture.h"
-#include "mainwindow/ListSearch.h"
+#include "register/ListSearch.h"
 #include "statistics/Compaction.h"
 
 #include <QDir>

@@ -5,8 +5,8 @@
 #include "mainwindow/J_MainA.h"
 #include "mainwindow/ListFixture.h"
 #include "mainwindow/ListPanel.h"
-#include "mainwindow/Navigator.h"
 #include "statistics/J_TJA.h"
+#include "widgets/Navigator.h"
 
 #include <QAction>
 #include <QApplication>
