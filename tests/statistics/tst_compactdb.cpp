@@ -6,7 +6,7 @@
 #include "app/DatabaseBackup.h"
 #include "app/DatabaseFile.h"
 #include "app/Statement.h"
-#include "mainwindow/ListFixture.h"
+#include "register/ListFixture.h"
 #include "register/ListSearch.h"
 #include "statistics/Compaction.h"
 
