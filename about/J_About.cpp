@@ -1,7 +1,7 @@
 #include "J_About.h"
 
 #include "app/Prompts.h"
-#include "mainwindow/Icons.h"
+#include "widgets/Icons.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class Dataset;
@@ -39,3 +40,7 @@ public:
     // A line of progress during a long run (export, import, statistics); empty text ends it.
     virtual void progress(const QString &text) = 0;
 };
+
+// Runs work; an AppError it throws is shown as an error box (the engine's own text reaching the user)
+// and false returned. The one way a window turns a refused action into a message.
+bool showingErrors(Prompts &prompts, const std::function<void()> &work);

@@ -13,7 +13,7 @@
 #include "mainwindow/ProgramApplication.h"
 #include "mainwindow/WindowMemory.h"
 #include "pickers/J_BrDate.h"
-#include "pickers/QtPrompts.h"
+#include "prompts/QtPrompts.h"
 
 int main(int argc, char *argv[])
 {

@@ -21,7 +21,7 @@
 #include "documents/WordActions.h"
 #include "documents/WordEngine.h"
 #include "mainwindow/ListPanel.h"
-#include "pickers/WorkingYear.h"
+#include "register/WorkingYear.h"
 
 #include <QApplication>
 #include <QComboBox>

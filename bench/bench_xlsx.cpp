@@ -9,8 +9,8 @@
 #include "BenchSupport.h"
 #include "app/DatabaseFile.h"
 #include "app/J_dmA.h"
-#include "mainwindow/ListSearch.h"
-#include "mainwindow/ListWorkbook.h"
+#include "register/ListSearch.h"
+#include "register/ListWorkbook.h"
 
 #include <QCoreApplication>
 #include <QDir>

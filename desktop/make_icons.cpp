@@ -3,7 +3,7 @@
 // hicolor/scalable/apps/chengjiantong.svg, under the folder given. Runs at build time on the offscreen
 // platform.
 
-#include "mainwindow/Icons.h"
+#include "widgets/Icons.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -1,6 +1,5 @@
 #include "EditRules.h"
 
-#include "app/AppError.h"
 #include "app/Dataset.h"
 #include "app/J_dmA.h"
 #include "app/Prompts.h"
@@ -21,17 +20,6 @@ QString editWord()
 bool captionHasModeWord(const QString &caption)
 {
     return caption.contains(editWord()) || caption.contains(addWord());
-}
-
-bool showingErrors(Prompts &prompts, const std::function<void()> &work)
-{
-    try {
-        work();
-        return true;
-    } catch (const AppError &e) {
-        prompts.error(e.message());
-        return false;
-    }
 }
 
 bool isBlank(const QString &text)

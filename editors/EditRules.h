@@ -3,8 +3,6 @@
 #include <QDate>
 #include <QString>
 
-#include <functional>
-
 class Dataset;
 class Prompts;
 class TJ_dm1;
@@ -20,10 +18,6 @@ QString editWord();
 // True when a caption carries one of the mode words: the date fields then put their table into edit
 // state before picking.
 bool captionHasModeWord(const QString &caption);
-
-// Runs work; an AppError it throws is shown as an error box (the engine's own text reaching the user)
-// and false returned.
-bool showingErrors(Prompts &prompts, const std::function<void()> &work);
 
 // Empty after removing leading and trailing spaces (the ideographic one too) and control characters.
 bool isBlank(const QString &text);

@@ -169,7 +169,7 @@ void EditorForm::mirror(const QString &first, const QString &second)
 
 bool EditorForm::guarded(const std::function<void()> &work)
 {
-    return EditRules::showingErrors(*m_dm->prompts(), work);
+    return showingErrors(*m_dm->prompts(), work);
 }
 
 bool EditorForm::postRecord()

@@ -126,7 +126,7 @@ void FieldBinding::write()
 
 bool FieldBinding::guarded(const std::function<void()> &work)
 {
-    return EditRules::showingErrors(*m_dm->prompts(), work);
+    return showingErrors(*m_dm->prompts(), work);
 }
 
 void FieldBinding::watchTyping(QLineEdit *edit)

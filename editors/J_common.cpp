@@ -8,8 +8,8 @@
 #include "app/AppError.h"
 #include "app/J_dmA.h"
 #include "app/Prompts.h"
-#include "mainwindow/AchievementActions.h"
-#include "mainwindow/ButtonKeys.h"
+#include "register/AchievementActions.h"
+#include "widgets/ButtonKeys.h"
 
 #include <QComboBox>
 #include <QGridLayout>

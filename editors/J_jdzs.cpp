@@ -3,6 +3,7 @@
 #include "CertificateRules.h"
 #include "ChildListPanel.h"
 #include "FormBuilder.h"
+#include "InstructionLines.h"
 #include "J_jdzs_jdwyhmd.h"
 #include "J_jdzs_ren.h"
 #include "J_jdzs_wcdw.h"
@@ -20,71 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The filling instructions, line by line as the form has always shown them.
-QStringList instructions()
-{
-    return {
-        QStringLiteral(
-            "    1、《科学技术成果鉴定证书》：本证书规格一律为标准A4纸，竖表。必须打印或铅印，字体为4号字。"),
-        QStringLiteral("    "
-                       "本证书为国家科学技术委员会制定标准格式，任何部门、单位、个人均不得擅自改变内容、增减"
-                       "证书中的栏目。"),
-        QStringLiteral("    "
-                       "2、编号：指组织鉴定单位科技成果管理机构按年度组织鉴定的顺序编号。（如国家科委1994年组"
-                       "织鉴定项目编号为国科鉴字[1994]xxx号）。"),
-        QStringLiteral("    3、成果名称：申请鉴定时经组织鉴定单位审查同意使用的成果名称。"),
-        QStringLiteral("    "
-                       "4、成果完成单位：指承担该项目主要研制任务的单位。有二个以上单位共同完成时，按技术合同"
-                       "中研制单位顺序排列（与《科技成果鉴定申"),
-        QStringLiteral("请表》中成果完成单位排列一致）。"),
-        QStringLiteral("    5、组织鉴定单位：组织此项成果鉴定的单位。"),
-        QStringLiteral("    6、鉴定形式：指该项成果鉴定所采用的鉴定形式，即检测鉴定、函审鉴定或会议鉴定。"),
-        QStringLiteral("    7、鉴定日期：指该项成果通过专家鉴定的日期。"),
-        QStringLiteral("    8、鉴定批准日期：组织鉴定单位签署意见的日期。"),
-        QStringLiteral("    9、技术简要说明和主要性能指标：应包括如下内容"),
-        QStringLiteral("    （1）任务来源：计划项目应写清计划名称及其编号。计划外的应说明是横向或自选项目。"),
-        QStringLiteral("    （2）应用领域和技术原理。"),
-        QStringLiteral("    （3）性能指标（写明合同要求的主要性能指标和实际达到的性能指标）。"),
-        QStringLiteral("    （4）与国内外同类技术比较。"),
-        QStringLiteral("    （5）成果的创造性、先进性。"),
-        QStringLiteral("    （6）作用意义（直接经济效益和社会意义）。"),
-        QStringLiteral("    （7）推广应用的范围、条件和前景以及存在的问题和改进意见。"),
-        QStringLiteral(
-            "    10、主要文件和技术资料目录：指按照规定由申请鉴定单位必须递交的主要文件和技术资料。"),
-        QStringLiteral("    "
-                       "11、测试报告：指采用会议鉴定形式时，根据需要由组织鉴定单位聘请的专家测试组到现场进行"
-                       "测试结果的报告。"),
-        QStringLiteral("    "
-                       "12、鉴定意见：会议鉴定是鉴定时委员会形成的鉴定意见；函审鉴定是函审专家组正副组长根据"
-                       "函审专家函审意见汇总形成的意见；检测鉴定"),
-        QStringLiteral("是检测机构出具的“检测结论”（含必要时聘请3至5名专家提出的综合评价意见）。"),
-        QStringLiteral("    "
-                       "13、主要研制人员名单：由成果完成单位填写。填写内容与《科技成果鉴定申请表》中的主要研"
-                       "制人员名单相同。"),
-        QStringLiteral("    "
-                       "14、鉴定专家名单：采用会议鉴定时，由参加鉴定会的专家亲自填定；采用函审鉴定时，由组织"
-                       "鉴定单位根据函审专家填写的《科技成果函审"),
-        QStringLiteral("表》中有关内容填写；采用检测鉴定时，由组织鉴定单位根据专家在《检测鉴定检测报告》中的“"
-                       "专家评价意见”填写。"),
-        QStringLiteral("    "
-                       "15、主持鉴定单位意见：由受组织鉴定单位委托，具体主持该项成果鉴定工作的单位填写，单位"
-                       "领导签字，并加盖公章。"),
-        QStringLiteral("    "
-                       "16、组织鉴定单位意见：由负责该项成果鉴定工作的省、自治区、直辖市科委，国务院有关部门"
-                       "科技成果管理机构和经授权的组织鉴定单位填"),
-        QStringLiteral("写，由主管领导签字。"),
-        QStringLiteral("    17、科技成果登记表：本表仅适用于以鉴定方式评价的科技成果。"),
-        QStringLiteral("    "
-                       "（1）登记号（封面）：指省、部级科技成果管理机构根据省、部级重大科技成果登记的条件，确"
-                       "认该项成果满足登记条件后，按年度登记成"),
-        QStringLiteral("果的顺序编号，由省、部级科技成果管理机构填写。"),
-        QStringLiteral(
-            "    （2）批准日期（封面）：指批准该项成果登记的日期，由省、部级科技成果管理机构填写。"),
-        QStringLiteral(
-            "    18、组织鉴定单位对鉴定证书所有栏目审查无误后，方可加盖“科技成果鉴定专用章”，鉴定证书生效。"),
-    };
-}
 
 // The note under the completing units, line by line.
 QStringList unitsNote()
@@ -167,7 +103,7 @@ TJ_jdzsForm::TJ_jdzsForm(TJ_dm1 *dm, QWidget *parent)
             m_pages->setTabToolTip(i, name);
         }
     }
-    setInstructions(instructions());
+    setInstructions(InstructionLines::certificate());
     resize(1180, qMax(640, sizeHint().height()));
 }
 

@@ -3,7 +3,7 @@
 #include "app/AppError.h"
 #include "app/J_dmA.h"
 #include "app/Prompts.h"
-#include "pickers/QtPrompts.h"
+#include "prompts/QtPrompts.h"
 
 #include <QApplication>
 #include <QCloseEvent>

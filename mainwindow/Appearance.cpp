@@ -1,6 +1,6 @@
 #include "Appearance.h"
 
-#include "Icons.h"
+#include "widgets/Icons.h"
 
 #include <QApplication>
 #include <QFontDatabase>

@@ -1,8 +1,8 @@
 #include "ExcelExport.h"
 
-#include "Icons.h"
 #include "app/J_dmA.h"
 #include "app/Prompts.h"
+#include "widgets/Icons.h"
 
 #include <QAction>
 #include <QApplication>

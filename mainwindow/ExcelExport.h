@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ListWorkbook.h"
+#include "register/ListWorkbook.h"
+#include "statistics/StatisticsCount.h"
 
 class QAction;
 class QObject;

@@ -1,8 +1,6 @@
 #include "J_MainA.h"
 
-#include "AchievementActions.h"
 #include "ExcelExport.h"
-#include "Icons.h"
 #include "J_Query.h"
 #include "J_recycle.h"
 #include "ListPanel.h"
@@ -14,13 +12,14 @@
 #include "app/Prompts.h"
 #include "documents/PdfConversion.h"
 #include "documents/WordActions.h"
-#include "editors/EditRules.h"
 #include "editors/J_common.h"
 #include "exchange/J_InOut.h"
 #include "pickers/J_WorkDate.h"
-#include "pickers/WorkingYear.h"
+#include "register/AchievementActions.h"
+#include "register/WorkingYear.h"
 #include "statistics/Compaction.h"
 #include "statistics/J_TJA.h"
+#include "widgets/Icons.h"
 
 #include <QAction>
 #include <QApplication>
@@ -332,7 +331,7 @@ void TJ_MainAForm::setYear()
 
 void TJ_MainAForm::deleteAchievement()
 {
-    EditRules::showingErrors(*m_dm->prompts(), [this] { AchievementActions::deleteCurrent(*m_dm); });
+    showingErrors(*m_dm->prompts(), [this] { AchievementActions::deleteCurrent(*m_dm); });
 }
 
 void TJ_MainAForm::showRecycleBin()

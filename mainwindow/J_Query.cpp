@@ -1,7 +1,7 @@
 #include "J_Query.h"
 
-#include "AchievementActions.h"
 #include "app/J_dmA.h"
+#include "register/AchievementActions.h"
 
 TJ_QueryForm::TJ_QueryForm(TJ_dm1 *dm, QWidget *parent) : ListWindow(dm, QStringLiteral("未鉴定项目"), parent)
 {

@@ -1,7 +1,7 @@
 #include "J_recycle.h"
 
-#include "AchievementActions.h"
 #include "app/J_dmA.h"
+#include "register/AchievementActions.h"
 
 TJ_recycleForm::TJ_recycleForm(TJ_dm1 *dm, QWidget *parent) : ListWindow(dm, QStringLiteral("回收站"), parent)
 {

@@ -1,11 +1,11 @@
 #include "ListPanel.h"
 
-#include "Icons.h"
-#include "ListChanges.h"
 #include "ListStatusBar.h"
-#include "Navigator.h"
 #include "QueryTableModel.h"
 #include "app/J_dmA.h"
+#include "register/ListChanges.h"
+#include "widgets/Icons.h"
+#include "widgets/Navigator.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ListSearch.h"
 #include "ListStatusBar.h"
+#include "register/ListSearch.h"
 
 #include <QHash>
 #include <QPointer>

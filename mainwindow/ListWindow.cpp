@@ -1,12 +1,12 @@
 #include "ListWindow.h"
 
-#include "ButtonKeys.h"
 #include "ExcelExport.h"
 #include "ListPanel.h"
 #include "ListStatusBar.h"
 #include "app/J_dmA.h"
-#include "editors/EditRules.h"
+#include "app/Prompts.h"
 #include "editors/J_common.h"
+#include "widgets/ButtonKeys.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -75,7 +75,7 @@ void ListWindow::addExcelExport(ListWorkbook::List list)
 
 void ListWindow::act(const std::function<void()> &work)
 {
-    EditRules::showingErrors(*m_dm->prompts(), work);
+    showingErrors(*m_dm->prompts(), work);
 }
 
 void ListWindow::EditBtnClick()

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Icons.h"
-#include "ListWorkbook.h"
+#include "register/ListWorkbook.h"
+#include "widgets/Icons.h"
 
 #include <QDialog>
 #include <functional>

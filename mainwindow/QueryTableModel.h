@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ListSearch.h"
+#include "register/ListSearch.h"
 
 #include <QAbstractTableModel>
 

@@ -6,9 +6,9 @@
 #include "app/AppError.h"
 #include "app/J_dmA.h"
 #include "app/Prompts.h"
-#include "mainwindow/ButtonKeys.h"
-#include "mainwindow/Icons.h"
-#include "mainwindow/Navigator.h"
+#include "widgets/ButtonKeys.h"
+#include "widgets/Icons.h"
+#include "widgets/Navigator.h"
 
 #include <QAbstractTableModel>
 #include <QComboBox>

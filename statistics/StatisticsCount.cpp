@@ -5,7 +5,7 @@
 #include "app/PinyinCollation.h"
 #include "app/RunDisplay.h"
 #include "app/Statement.h"
-#include "mainwindow/ListSearch.h"
+#include "register/ListSearch.h"
 
 #include <QHash>
 #include <algorithm>

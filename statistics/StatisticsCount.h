@@ -1,5 +1,7 @@
 #pragma once
 
+#include "register/ListSearch.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -17,14 +19,8 @@ const QStringList &fieldNames();
 // The field as fieldNames() writes it, letter case ignored; empty when it is not one of them.
 QString fieldNamed(const QString &name);
 
-// The search of a list window as its three boxes (cb1 field, cb2 operator, Edit1 value) show it.
-struct SearchTexts
-{
-    QString column;
-    QString op;
-    QString value;
-    bool isFilled() const { return !column.isEmpty() && !op.isEmpty() && !value.isEmpty(); }
-};
+// The search of a list window as its three boxes show it (register/ListSearch).
+using SearchTexts = ListSearch::SearchTexts;
 
 // The boxes' search when it is the one the open list applies; otherwise empty texts. The boxes keep
 // what was typed after a reload or while nothing was searched yet, and a title must not claim a

@@ -3,7 +3,7 @@
 #include "app/AppError.h"
 #include "app/J_dmA.h"
 #include "app/ProgramFolder.h"
-#include "mainwindow/ListSearch.h"
+#include "register/ListSearch.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

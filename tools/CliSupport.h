@@ -1,5 +1,7 @@
 #pragma once
 
+#include "register/ListSearch.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -28,13 +30,7 @@ void expectPositional(const Arguments &a, int count, const QString &usage);
 void say(const QString &line); // one line on stdout
 
 // The search of the main window as three texts (field, operator, value), as --where gives it.
-struct SearchTexts
-{
-    QString column;
-    QString op;
-    QString value;
-    bool isFilled() const { return !column.isEmpty() && !op.isEmpty() && !value.isEmpty(); }
-};
+using SearchTexts = ListSearch::SearchTexts;
 
 // The list a command works on, opened in the data module's list query aq1 as the main window would
 // show it: the achievements of the working year (--year, by default the current year) outside the

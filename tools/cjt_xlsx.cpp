@@ -5,8 +5,8 @@
 #include "app/Edition.h"
 #include "app/J_dmA.h"
 #include "app/QuietPrompts.h"
-#include "mainwindow/AchievementActions.h"
-#include "mainwindow/ListWorkbook.h"
+#include "register/AchievementActions.h"
+#include "register/ListWorkbook.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 #include "app/Edition.h"
 #include "app/J_dmA.h"
 #include "editors/J_Selecthszj.h"
-#include "pickers/QtPrompts.h"
+#include "prompts/QtPrompts.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestDatabase.h"
 

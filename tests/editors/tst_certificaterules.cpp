@@ -3,7 +3,7 @@
 #include "EditorFixture.h"
 #include "app/AppError.h"
 #include "editors/CertificateRules.h"
-#include "mainwindow/AchievementActions.h"
+#include "register/AchievementActions.h"
 
 #include <QtTest>
 

@@ -5,9 +5,9 @@
 #include "FormTesting.h"
 #include "editors/FieldBinding.h"
 #include "editors/J_common.h"
-#include "mainwindow/AchievementActions.h"
-#include "mainwindow/ListChanges.h"
-#include "mainwindow/ListSearch.h"
+#include "register/AchievementActions.h"
+#include "register/ListChanges.h"
+#include "register/ListSearch.h"
 
 #include <QComboBox>
 #include <QGroupBox>

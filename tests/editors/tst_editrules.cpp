@@ -1,9 +1,11 @@
 // The editing rules that need no window: titles, dates, tree picks, child-list messages, the common
-// data's required fields and totals.
+// data's required fields and totals, the filling instructions' display lines.
 
 #include "EditorFixture.h"
+#include "documents/TextSplitter.h"
 #include "editors/CommonData.h"
 #include "editors/EditRules.h"
+#include "editors/InstructionLines.h"
 
 #include <QtTest>
 
@@ -22,6 +24,10 @@ private slots:
     void requiredFields_data();
     void requiredFields();
     void totals();
+    void instructionLines_data();
+    void instructionLines();
+    void formInstructions_data();
+    void formInstructions();
 };
 
 void TestEditRules::titleSeries_data()
@@ -236,6 +242,90 @@ void TestEditRules::totals()
     t.post();
     QCOMPARE(f.folder.scalar(QStringLiteral("select 科研投入_合计 from Common")), QStringLiteral("3.75"));
     QCOMPARE(f.folder.scalar(QStringLiteral("select 应用投入_合计 from Common")), QStringLiteral("0.6"));
+}
+
+void TestEditRules::instructionLines_data()
+{
+    using K = Templates::Instruction;
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("numbered");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QStringList>("lines");
+    // "    1、" takes 7 units; each Chinese character 2, Latin letters and digits 1.
+    QTest::newRow("fits") << int(K::Item) << QStringLiteral("1、一二") << false << 11
+                          << QStringList{QStringLiteral("    1、一二")};
+    QTest::newRow("a wide character that would pass the width starts the next line")
+        << int(K::Item) << QStringLiteral("1、一二三") << false << 12
+        << QStringList{QStringLiteral("    1、一二"), QStringLiteral("三")};
+    QTest::newRow("continued lines take the whole width, without indent")
+        << int(K::Item) << QStringLiteral("1、一二三四五六七") << false << 10
+        << QStringList{QStringLiteral("    1、一"), QStringLiteral("二三四五六"), QStringLiteral("七")};
+    QTest::newRow("narrow characters count one")
+        << int(K::Item) << QStringLiteral("1、A4纸ab") << false << 12
+        << QStringList{QStringLiteral("    1、A4纸a"), QStringLiteral("b")};
+    QTest::newRow("one-digit number right-aligned")
+        << int(K::Item) << QStringLiteral("9、一") << true << 40 << QStringList{QStringLiteral(" 9、一")};
+    QTest::newRow("two-digit number")
+        << int(K::Item) << QStringLiteral("10、一") << true << 40 << QStringList{QStringLiteral("10、一")};
+    QTest::newRow("sub-item of a numbered list keeps four blanks")
+        << int(K::SubItem) << QStringLiteral("（1）一") << true << 40
+        << QStringList{QStringLiteral("    （1）一")};
+    QTest::newRow("further paragraph") << int(K::Continued) << QStringLiteral("本证书") << false << 40
+                                       << QStringList{QStringLiteral("    本证书")};
+}
+
+void TestEditRules::instructionLines()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    QFETCH(bool, numbered);
+    QFETCH(int, width);
+    QFETCH(QStringList, lines);
+    const Templates::Instruction paragraph{Templates::Instruction::Kind(kind), text};
+    const auto indent = numbered ? InstructionLines::Indent::Numbered : InstructionLines::Indent::FourBlanks;
+    QCOMPARE(InstructionLines::lines({paragraph}, indent, width), lines);
+}
+
+// The forms show the documents' instructions broken where they have always been broken.
+void TestEditRules::formInstructions_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("lineEnd");
+    QTest::addColumn<QString>("nextLine");
+    QTest::addColumn<int>("width");
+    QTest::newRow("application, item 3")
+        << InstructionLines::application() << QStringLiteral("由第一完成单")
+        << QStringLiteral("位填写，如有变化，填写前，完成单位必须协商一致。") << 127;
+    QTest::newRow("application, item 11 (2)")
+        << InstructionLines::application() << QStringLiteral("最主要的隶属关系填写。隶")
+        << QStringLiteral(
+               "属省部的名称由申请鉴定单位填写，代码由申请组织鉴定单位按照“省、自治区、直辖市名称与代码；"
+               "国务院各部、委、局及其机构名称与代码")
+        << 127;
+    QTest::newRow("certificate, item 4")
+        << InstructionLines::certificate() << QStringLiteral("（与《科技成果鉴定申")
+        << QStringLiteral("请表》中成果完成单位排列一致）。") << 128;
+    QTest::newRow("certificate, item 17 (1)")
+        << InstructionLines::certificate() << QStringLiteral("按年度登记成")
+        << QStringLiteral("果的顺序编号，由省、部级科技成果管理机构填写。") << 128;
+}
+
+void TestEditRules::formInstructions()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QString, lineEnd);
+    QFETCH(QString, nextLine);
+    QFETCH(int, width);
+    const qsizetype next = lines.indexOf(nextLine);
+    QVERIFY2(next > 0, qPrintable(nextLine));
+    QVERIFY(lines.at(next - 1).endsWith(lineEnd));
+    for (const QString &line : lines) {
+        int units = 0;
+        for (const char32_t c : line.toUcs4())
+            units += TextSplitter::units(c);
+        QVERIFY2(units <= width, qPrintable(line));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestEditRules)

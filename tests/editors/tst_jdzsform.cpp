@@ -12,7 +12,7 @@
 #include "editors/J_jdzs_ren.h"
 #include "editors/J_jdzs_wcdw.h"
 #include "editors/J_sqb.h"
-#include "mainwindow/AchievementActions.h"
+#include "register/AchievementActions.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -6,7 +6,7 @@
 #include "EditorFixture.h"
 #include "app/AppError.h"
 #include "editors/ApplicationRules.h"
-#include "mainwindow/AchievementActions.h"
+#include "register/AchievementActions.h"
 
 #include <QtTest>
 

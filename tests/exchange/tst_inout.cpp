@@ -13,7 +13,7 @@
 #include "mainwindow/J_MainA.h"
 #include "mainwindow/ListPanel.h"
 #include "mainwindow/QueryTableModel.h"
-#include "pickers/QtPrompts.h"
+#include "prompts/QtPrompts.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestDatabase.h"
 

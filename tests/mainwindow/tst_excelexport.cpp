@@ -1,12 +1,12 @@
 // 导出到Excel… in the windows: where the entries are, what title the workbook gets, what the user is told,
 // and the statistics window's 保存Excel.
 
-#include "ListFixture.h"
 #include "mainwindow/ExcelExport.h"
 #include "mainwindow/J_MainA.h"
 #include "mainwindow/J_Query.h"
 #include "mainwindow/J_recycle.h"
 #include "mainwindow/ListPanel.h"
+#include "register/ListFixture.h"
 #include "statistics/J_TJA.h"
 #include "support/XlsxReading.h"
 

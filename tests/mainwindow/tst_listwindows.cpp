@@ -2,16 +2,16 @@
 // the user meets them (offscreen): the messages, the row that is current afterwards in the grid and
 // the status bar, the buttons of each window and the hand-over of the list on opening and closing.
 
-#include "ListFixture.h"
 #include "editors/FormTesting.h"
 #include "editors/J_common.h"
-#include "mainwindow/AchievementActions.h"
 #include "mainwindow/J_MainA.h"
 #include "mainwindow/J_Query.h"
 #include "mainwindow/J_recycle.h"
 #include "mainwindow/ListPanel.h"
-#include "mainwindow/Navigator.h"
 #include "mainwindow/QueryTableModel.h"
+#include "register/AchievementActions.h"
+#include "register/ListFixture.h"
+#include "widgets/Navigator.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,13 +1,13 @@
 // The main window and its list panel, offscreen: the menus of either edition and the hooks for later
 // functions, the grid, the search and sort rows, the status bar after reloads, the year dialog.
 
-#include "ListFixture.h"
 #include "mainwindow/J_MainA.h"
 #include "mainwindow/ListPanel.h"
-#include "mainwindow/Navigator.h"
 #include "mainwindow/QueryTableModel.h"
 #include "pickers/J_WorkDate.h"
+#include "register/ListFixture.h"
 #include "support/ModalDialogs.h"
+#include "widgets/Navigator.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>

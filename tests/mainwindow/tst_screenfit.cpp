@@ -2,7 +2,6 @@
 // one): its layout's minimum size, with room for a panel, is no larger. Tab goes through each window's
 // controls in the order they stand on screen.
 
-#include "ListFixture.h"
 #include "editors/J_common.h"
 #include "editors/J_hsb.h"
 #include "editors/J_hsb_hszj.h"
@@ -19,6 +18,7 @@
 #include "mainwindow/J_Query.h"
 #include "mainwindow/J_recycle.h"
 #include "mainwindow/ListPanel.h"
+#include "register/ListFixture.h"
 #include "statistics/J_TJA.h"
 
 #include <QAbstractItemView>

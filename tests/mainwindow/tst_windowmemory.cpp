@@ -1,12 +1,12 @@
 // Window sizes, splitter positions and column widths kept in the program folder between runs, and
 // windows that never come up larger than the screen.
 
-#include "ListFixture.h"
 #include "mainwindow/J_MainA.h"
 #include "mainwindow/J_recycle.h"
 #include "mainwindow/ListPanel.h"
 #include "mainwindow/QueryTableModel.h"
 #include "mainwindow/WindowMemory.h"
+#include "register/ListFixture.h"
 #include "statistics/J_TJA.h"
 
 #include <QHeaderView>

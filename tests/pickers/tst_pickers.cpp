@@ -7,7 +7,7 @@
 #include "pickers/CodeTree.h"
 #include "pickers/J_BrDate.h"
 #include "pickers/J_TreeView.h"
-#include "pickers/QtPrompts.h"
+#include "prompts/QtPrompts.h"
 #include "support/ModalDialogs.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestDatabase.h"

@@ -6,8 +6,8 @@
 #include "app/DatabaseBackup.h"
 #include "app/DatabaseFile.h"
 #include "app/Statement.h"
-#include "mainwindow/ListFixture.h"
-#include "mainwindow/ListSearch.h"
+#include "register/ListFixture.h"
+#include "register/ListSearch.h"
 #include "statistics/Compaction.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 
 #include "StatisticsFixture.h"
 #include "app/AppError.h"
-#include "mainwindow/ListSearch.h"
+#include "register/ListSearch.h"
 #include "statistics/StatisticsCount.h"
 
 #include <QSignalSpy>

@@ -3,10 +3,10 @@
 // and what stays of the result when the window closes.
 
 #include "mainwindow/J_MainA.h"
-#include "mainwindow/ListFixture.h"
 #include "mainwindow/ListPanel.h"
-#include "mainwindow/Navigator.h"
+#include "register/ListFixture.h"
 #include "statistics/J_TJA.h"
+#include "widgets/Navigator.h"
 
 #include <QAction>
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "exchange/J_InOut.h"
 #include "mainwindow/J_MainA.h"
 #include "pickers/FolderDialog.h"
-#include "pickers/QtPrompts.h"
+#include "prompts/QtPrompts.h"
 
 #include <QFileDialog>
 #include <QLabel>

@@ -5,11 +5,11 @@
 #include "Scenes.h"
 #include "app/J_dmA.h"
 #include "editors/J_common.h"
-#include "mainwindow/AchievementActions.h"
 #include "mainwindow/J_MainA.h"
 #include "mainwindow/J_Query.h"
 #include "mainwindow/J_recycle.h"
 #include "mainwindow/ListPanel.h"
+#include "register/AchievementActions.h"
 
 #include <QElapsedTimer>
 #include <QTableView>

@@ -3,10 +3,10 @@
 
 #include "Scenes.h"
 #include "app/J_dmA.h"
-#include "mainwindow/AchievementActions.h"
 #include "mainwindow/J_MainA.h"
 #include "mainwindow/ListPanel.h"
 #include "mainwindow/QueryTableModel.h"
+#include "register/AchievementActions.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>

@@ -6,7 +6,7 @@
 #include "pickers/J_BrDate.h"
 #include "pickers/J_TreeView.h"
 #include "pickers/J_WorkDate.h"
-#include "pickers/WorkingYear.h"
+#include "register/WorkingYear.h"
 
 #include <QTreeWidget>
 

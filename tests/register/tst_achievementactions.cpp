@@ -4,9 +4,9 @@
 #include "app/AppError.h"
 #include "app/Edition.h"
 #include "app/J_dmA.h"
-#include "mainwindow/AchievementActions.h"
-#include "mainwindow/ListChanges.h"
-#include "mainwindow/ListSearch.h"
+#include "register/AchievementActions.h"
+#include "register/ListChanges.h"
+#include "register/ListSearch.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestDatabase.h"
 

@@ -3,9 +3,9 @@
 
 #include "ListFixture.h"
 #include "app/XlsxWorkbook.h"
-#include "mainwindow/AchievementActions.h"
-#include "mainwindow/ListSearch.h"
-#include "mainwindow/ListWorkbook.h"
+#include "register/AchievementActions.h"
+#include "register/ListSearch.h"
+#include "register/ListWorkbook.h"
 #include "statistics/StatisticsWorkbook.h"
 #include "support/XlsxReading.h"
 
@@ -188,10 +188,10 @@ void TestListWorkbook::titles()
     QFETCH(bool, searched);
     QFETCH(QString, sheet);
     QFETCH(QString, title);
-    const StatisticsCount::SearchTexts search =
-        searched ? StatisticsCount::SearchTexts{QStringLiteral("成果名称"), QStringLiteral("包含"),
-                                                QStringLiteral("水稻")}
-                 : StatisticsCount::SearchTexts{};
+    const ListSearch::SearchTexts search =
+        searched ? ListSearch::SearchTexts{QStringLiteral("成果名称"), QStringLiteral("包含"),
+                                           QStringLiteral("水稻")}
+                 : ListSearch::SearchTexts{};
     const ListWorkbook::Titles t =
         ListWorkbook::titles(ListWorkbook::List(list), QStringLiteral("2026"), search);
     QCOMPARE(t.sheet, sheet);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FolderDialog.h"
 #include "app/Prompts.h"
+#include "pickers/FolderDialog.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "statistics/StatisticsCount.h"
+#include "ListSearch.h"
 
 #include <QString>
 
@@ -19,7 +19,7 @@ struct Titles
     QString sheet; // the sheet's tab, e.g. 2026年度科技成果
     QString title; // the line above the table, e.g. 2026年度科技成果列表（检索：成果名称 包含 水稻）
 };
-Titles titles(List list, const QString &year, const StatisticsCount::SearchTexts &search);
+Titles titles(List list, const QString &year, const ListSearch::SearchTexts &search);
 
 // The file name a save dialog suggests: the title without characters file systems refuse, and .xlsx.
 QString suggestedFileName(const QString &title);

@@ -57,7 +57,7 @@ double widthOf(const Query &list, const ListSearch::Column &column)
 
 } // namespace
 
-Titles titles(List list, const QString &year, const StatisticsCount::SearchTexts &search)
+Titles titles(List list, const QString &year, const ListSearch::SearchTexts &search)
 {
     QString sheet, title;
     switch (list) {

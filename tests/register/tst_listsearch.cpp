@@ -2,7 +2,7 @@
 // what search, show all, sort and reloads run and find, and the status texts.
 
 #include "ListFixture.h"
-#include "mainwindow/ListSearch.h"
+#include "register/ListSearch.h"
 
 #include <QtTest>
 

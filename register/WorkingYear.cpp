@@ -1,7 +1,7 @@
 #include "WorkingYear.h"
 
+#include "ListSearch.h"
 #include "app/J_dmA.h"
-#include "mainwindow/ListSearch.h"
 
 namespace WorkingYear {
 

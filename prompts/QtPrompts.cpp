@@ -1,9 +1,9 @@
 #include "QtPrompts.h"
 
-#include "J_BrDate.h"
-#include "J_TreeView.h"
 #include "app/J_dmA.h"
 #include "editors/J_Selecthszj.h"
+#include "pickers/J_BrDate.h"
+#include "pickers/J_TreeView.h"
 
 #include <QAbstractButton>
 #include <QApplication>

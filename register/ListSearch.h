@@ -26,6 +26,15 @@ struct Column
     int position = -1; // in the list query
 };
 
+// The search of a list window as its three boxes (cb1 field, cb2 operator, Edit1 value) show it.
+struct SearchTexts
+{
+    QString column;
+    QString op;
+    QString value;
+    bool isFilled() const { return !column.isEmpty() && !op.isEmpty() && !value.isEmpty(); }
+};
+
 // The descriptive run of an open list, names trimmed, in table order. Empty when the list is closed.
 QVector<Column> descriptiveRun(const Dataset &list);
 QStringList names(const QVector<Column> &columns);

@@ -1,0 +1,31 @@
+# Fails when a source file includes a header from a folder above its own. Run by ctest as folder_layers:
+#   cmake -DSOURCE_DIR=<root> -DLAYERS="app;documents;..." -P FolderLayers.cmake
+# LAYERS lists the folders from the bottom up. app/main.cpp is the program itself, above every folder.
+if(NOT SOURCE_DIR OR NOT LAYERS)
+  message(FATAL_ERROR "SOURCE_DIR and LAYERS are needed")
+endif()
+
+set(faults "")
+list(LENGTH LAYERS count)
+math(EXPR last "${count} - 1")
+foreach(rank RANGE ${last})
+  list(GET LAYERS ${rank} folder)
+  file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${folder}/*.cpp ${SOURCE_DIR}/${folder}/*.h)
+  list(REMOVE_ITEM sources app/main.cpp)
+  foreach(source ${sources})
+    file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^/\"]+/")
+    foreach(line ${includes})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^/\"]+)/.*" "\\1" target "${line}")
+      list(FIND LAYERS ${target} targetRank)
+      if(targetRank GREATER rank)
+        string(STRIP "${line}" line)
+        string(APPEND faults "  ${source}: ${line} (${target}/ lies above ${folder}/)\n")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(faults)
+  message(FATAL_ERROR "Includes that reach up a layer:\n${faults}")
+endif()
+message(STATUS "Every include stays in its folder's layer or below: ${LAYERS}")
