@@ -9,6 +9,7 @@
 #include "ProgramLock.h"
 #include "Prompts.h"
 #include "SqlText.h"
+#include "Statement.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -183,19 +184,21 @@ int TJ_dm1::nextNumberIn(const QString &table, const QString &column, const QStr
         aq2->close();
     const QString year = SqlText::quoted(workingYear);
     // Names are matched without regard to letter case, so "Common" takes the plain branch too.
-    if (table.compare(QLatin1String("common"), Qt::CaseInsensitive) == 0)
-        aq2->setSql(QStringLiteral("select ") + column + QStringLiteral(" from ") + table +
-                    QStringLiteral(" where 年度=") + year + QStringLiteral(" order by ") + column);
-    else
-        aq2->setSql(QStringLiteral("select ") + column + QStringLiteral(" from ") + table +
-                    QStringLiteral(",common where common.ID=") + table + QStringLiteral(".ID and 年度=") +
-                    year + QStringLiteral(" order by ") + column);
-    aq2->open();
+    const QString sql =
+        table.compare(QLatin1String("common"), Qt::CaseInsensitive) == 0
+            ? QStringLiteral("select ") + column + QStringLiteral(" from ") + table +
+                  QStringLiteral(" where 年度=") + year + QStringLiteral(" order by ") + column
+            : QStringLiteral("select ") + column + QStringLiteral(" from ") + table +
+                  QStringLiteral(",common where common.ID=") + table + QStringLiteral(".ID and 年度=") +
+                  year + QStringLiteral(" order by ") + column;
+    // The numbers in order, read only up to the first gap: a year of 20,000 achievements numbered from 1
+    // without gaps is read whole, a gap early on ends the walk there.
+    Statement st(ac1, sql);
     qint64 last = 0;
-    const int count = aq2->recordCount();
-    for (int row = 0; row < count; ++row) {
-        const QVariant v = aq2->valueAt(row, 0);
-        if (!v.isValid() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()))
+    while (st.step()) {
+        const QVariant v = st.value(0);
+        if (!v.isValid() || v.isNull() ||
+            (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()))
             continue; // an empty number
         const qint64 n =
             v.typeId() == QMetaType::QString ? v.toString().trimmed().toLongLong() : v.toLongLong();
@@ -203,7 +206,6 @@ int TJ_dm1::nextNumberIn(const QString &table, const QString &column, const QStr
             break;
         last = n;
     }
-    aq2->close();
     return int(last + 1);
 }
 
