@@ -45,6 +45,17 @@ public:
     // The step stopped with the signal just before its n-th change.
     Run stopAt(const QStringList &args, long n, int signal = SIGKILL) { return run(args, n, signal, {}); }
 
+    // The points of the last counted run worth a stop: every one but the writes within one file's pages,
+    // of which every tenth and the last of a run.
+    QList<long> sampledPoints(long points) const
+    {
+        QList<long> chosen;
+        for (long n = 1; n <= points; ++n)
+            if (kinds.at(n - 1) != 'w' || n % 10 == 0 || n == points || kinds.at(n) != 'w')
+                chosen << n;
+        return chosen;
+    }
+
     QString lastError;
     // Of the last counted run: one letter per point (w write, t truncate, s sync, d delete, r rename).
     QByteArray kinds;

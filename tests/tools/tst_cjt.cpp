@@ -176,11 +176,7 @@ void TestCjt::initStoppedAtEveryPoint()
             runs.countPoints({QStringLiteral("init"), QStringLiteral("--program-folder"), counted.path()});
         QVERIFY2(points > 0, qPrintable(runs.lastError));
     }
-    // Every point but the writes within one database's pages, of which every tenth.
-    QList<long> chosen;
-    for (long n = 1; n <= points; ++n)
-        if (runs.kinds.at(n - 1) != 'w' || n % 10 == 0 || n == points || runs.kinds.at(n) != 'w')
-            chosen << n;
+    const QList<long> chosen = runs.sampledPoints(points);
     QStringList failures;
     for (long n : std::as_const(chosen)) {
         QTemporaryDir dir;
