@@ -33,6 +33,21 @@ inline double timeMs(int runs, const std::function<void()> &work)
     return times[times.size() / 2];
 }
 
+// Medians of several runs of two pieces of work taken in turn, in milliseconds: a machine that slows
+// down for a while slows both alike, so their ratio holds.
+inline std::pair<double, double> timePairMs(int runs, const std::function<void()> &first,
+                                            const std::function<void()> &second)
+{
+    std::vector<double> a, b;
+    for (int i = 0; i < runs; ++i) {
+        a.push_back(timeMs(1, first));
+        b.push_back(timeMs(1, second));
+    }
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return {a[a.size() / 2], b[b.size() / 2]};
+}
+
 // A field of /proc/self/status in KiB ("VmRSS:", "VmHWM:").
 inline qint64 procStatusKb(const char *key)
 {

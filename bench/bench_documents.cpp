@@ -257,8 +257,8 @@ int main(int argc, char *argv[])
     for (const bool hosted : {true, false}) {
         for (const int limit : {2000, 10000, 0}) {
             const qint64 peak = peaks.value(QStringLiteral("%1/%2").arg(hosted).arg(limit), -1);
-            const double ours = bench::timeMs(3, [&] { registerRun(hosted, limit); });
-            const double rawMs = bench::timeMs(3, [&] { rawRegister(hosted, limit); });
+            const auto [ours, rawMs] = bench::timePairMs(
+                7, [&] { registerRun(hosted, limit); }, [&] { rawRegister(hosted, limit); });
             const int rows =
                 int(DocxPackage::fromFile(out).part(QStringLiteral("word/document.xml")).count("<w:tr>")) - 1;
             char what[120];

@@ -29,6 +29,60 @@ QString zipReason(zip_error_t *error)
     return QString::fromLocal8Bit(zip_error_strerror(error));
 }
 
+// A source for libzip that hands over a deflated file as it is: its statistics name the method, the
+// CRC and both lengths, so libzip copies the data instead of deflating it again.
+struct DeflatedSource
+{
+    DeflatedFile deflated;
+    QFile file;
+    zip_error_t error;
+
+    static zip_int64_t callback(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        auto *s = static_cast<DeflatedSource *>(state);
+        switch (command) {
+        case ZIP_SOURCE_OPEN:
+            s->file.setFileName(s->deflated.path);
+            if (s->file.open(QIODevice::ReadOnly))
+                return 0;
+            zip_error_set(&s->error, ZIP_ER_OPEN, 0);
+            return -1;
+        case ZIP_SOURCE_READ: {
+            const qint64 read = s->file.read(static_cast<char *>(data), qint64(length));
+            if (read >= 0)
+                return read;
+            zip_error_set(&s->error, ZIP_ER_READ, 0);
+            return -1;
+        }
+        case ZIP_SOURCE_CLOSE:
+            s->file.close();
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            auto *st = static_cast<zip_stat_t *>(data);
+            zip_stat_init(st);
+            st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
+            st->size = s->deflated.size;
+            st->comp_size = s->deflated.compressedSize;
+            st->comp_method = ZIP_CM_DEFLATE;
+            st->crc = s->deflated.crc;
+            return sizeof *st;
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&s->error, data, length);
+        case ZIP_SOURCE_FREE:
+            zip_error_fini(&s->error);
+            delete s;
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                                  ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default:
+            zip_error_set(&s->error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
+    }
+};
+
 } // namespace
 
 DocxPackage DocxPackage::fromBytes(const QByteArray &bytes)
@@ -102,10 +156,7 @@ QByteArray DocxPackage::part(const QString &name) const
     if (i < 0)
         return {};
     const Part &p = m_parts.at(i);
-    if (p.file.isEmpty())
-        return p.bytes;
-    QFile f(p.file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return p.deflated.path.isEmpty() ? p.bytes : inflatedFile(p.deflated);
 }
 
 void DocxPackage::setPart(const QString &name, const QByteArray &bytes)
@@ -117,13 +168,13 @@ void DocxPackage::setPart(const QString &name, const QByteArray &bytes)
         m_parts[i] = {name, bytes, {}};
 }
 
-void DocxPackage::setPartFromFile(const QString &name, const QString &path)
+void DocxPackage::setDeflatedPart(const QString &name, const DeflatedFile &deflated)
 {
     const int i = indexOf(name);
     if (i < 0)
-        m_parts.append({name, {}, path});
+        m_parts.append({name, {}, deflated});
     else
-        m_parts[i] = {name, {}, path};
+        m_parts[i] = {name, {}, deflated};
 }
 
 QByteArray DocxPackage::toBytes(const QDateTime &stamp) const
@@ -152,10 +203,18 @@ QByteArray DocxPackage::toBytes(const QDateTime &stamp) const
         const Part &part = m_parts.at(i);
         const QByteArray name = part.name.toUtf8();
         const QByteArray &data = part.bytes; // stays alive until zip_close
-        // A file part is read, deflated and written in pieces by zip_close.
-        zip_source_t *s = part.file.isEmpty()
-                              ? zip_source_buffer(zip, data.constData(), zip_uint64_t(data.size()), 0)
-                              : zip_source_file(zip, QFile::encodeName(part.file).constData(), 0, -1);
+        zip_source_t *s = nullptr;
+        if (part.deflated.path.isEmpty()) {
+            s = zip_source_buffer(zip, data.constData(), zip_uint64_t(data.size()), 0);
+        } else {
+            auto *state = new DeflatedSource{part.deflated, {}, {}};
+            zip_error_init(&state->error);
+            s = zip_source_function(zip, &DeflatedSource::callback, state);
+            if (!s) {
+                zip_error_fini(&state->error);
+                delete state;
+            }
+        }
         if (!s)
             throw AppError(QStringLiteral("无法生成文档：") + QString::fromLocal8Bit(zip_strerror(zip)));
         const zip_int64_t index = zip_file_add(zip, name.constData(), s, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
@@ -163,9 +222,9 @@ QByteArray DocxPackage::toBytes(const QDateTime &stamp) const
             zip_source_free(s);
             throw AppError(QStringLiteral("无法生成文档：") + QString::fromLocal8Bit(zip_strerror(zip)));
         }
-        // A part from a file is a table of any length (a register of a year): the fastest deflate, which
-        // still takes its repetitive XML to about a tenth, costs a third of the default level's time.
-        zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, part.file.isEmpty() ? 6 : 1);
+        // A deflated part keeps its method and level: setting one would have libzip deflate it again.
+        if (part.deflated.path.isEmpty())
+            zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 6);
         zip_file_set_mtime(zip, zip_uint64_t(index), mtime, 0);
     }
     if (zip_close(zip) != 0)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DeflateStream.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -19,9 +21,10 @@ public:
     bool contains(const QString &name) const { return indexOf(name) >= 0; }
     QByteArray part(const QString &name) const; // empty when missing
     void setPart(const QString &name, const QByteArray &bytes);
-    // A part whose bytes are those of a file, read when the package is written: a part of any size
-    // (a register's rows) costs no memory. The file must stay until then.
-    void setPartFromFile(const QString &name, const QString &path);
+    // A part deflated already, in a file that is copied into the zip as it is when the package is
+    // written: a part of any size (a register's rows) costs no memory and is not deflated twice. The
+    // file must stay until then.
+    void setDeflatedPart(const QString &name, const DeflatedFile &deflated);
 
     // The zip bytes, "[Content_Types].xml" first, every part deflated and dated `stamp`.
     QByteArray toBytes(const QDateTime &stamp = QDateTime::currentDateTime()) const;
@@ -35,7 +38,7 @@ private:
     {
         QString name;
         QByteArray bytes;
-        QString file; // when not empty, the bytes are this file's
+        DeflatedFile deflated; // when its path is not empty, the bytes are in this file
     };
     QList<Part> m_parts;
 };

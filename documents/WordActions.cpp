@@ -283,17 +283,33 @@ bool projectRegister(TJ_dm1 &dm, WordEngine &e, bool hosted)
     e.walkBookmarks([&](const QString &name) {
         if (name != u"开始" || !dm.ac1->isConnected() || dm.aq1->sql().isEmpty())
             return;
-        Statement list(dm.ac1, dm.aq1->sql());
-        // The task source and plan number come from the list's own row where it has them (the lists of
-        // the windows are rows of Common), which spares reading Common a second time for each row.
-        int sourceColumn = -1, planColumn = -1;
-        for (int c = 0; c < list.columnCount(); ++c) {
-            if (list.columnName(c).compare(u"任务来源", Qt::CaseInsensitive) == 0)
-                sourceColumn = c;
-            else if (list.columnName(c).compare(u"项目计划编号", Qt::CaseInsensitive) == 0)
-                planColumn = c;
+        // Only the list's ID, task source and plan number are read: the list's statement wrapped in one
+        // that names them, which SQLite flattens into reading those columns alone, where every step of the
+        // list's own statement would decode all of Common's columns. The task source and plan number come
+        // from the list's row where it has them (the lists of the windows are rows of Common), which
+        // spares reading Common a second time for each row.
+        QString idColumn, sourceColumn, planColumn;
+        {
+            const Statement shape(dm.ac1, dm.aq1->sql());
+            idColumn = shape.columnName(0);
+            for (int c = 0; c < shape.columnCount(); ++c) {
+                if (shape.columnName(c).compare(u"任务来源", Qt::CaseInsensitive) == 0)
+                    sourceColumn = shape.columnName(c);
+                else if (shape.columnName(c).compare(u"项目计划编号", Qt::CaseInsensitive) == 0)
+                    planColumn = shape.columnName(c);
+            }
         }
-        const bool fromList = sourceColumn >= 0 && planColumn >= 0;
+        const bool fromList = !sourceColumn.isEmpty() && !planColumn.isEmpty();
+        const auto quotedName = [](const QString &column) {
+            return QLatin1Char('"') + QString(column).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+                   QLatin1Char('"');
+        };
+        Statement list(dm.ac1, QStringLiteral("select %1%2 from (%3)")
+                                   .arg(quotedName(idColumn),
+                                        fromList ? QLatin1Char(',') + quotedName(sourceColumn) +
+                                                       QLatin1Char(',') + quotedName(planColumn)
+                                                 : QString(),
+                                        dm.aq1->sql()));
         // The achievement's first application, as a locate finds it; its certificate's date is read
         // only for the rows the register takes.
         Statement application(
@@ -314,8 +330,8 @@ bool projectRegister(TJ_dm1 &dm, WordEngine &e, bool hosted)
                 application.bind(1, lastId);
                 if (!application.step() || codeNumber(application.text(0)) != form)
                     continue;
-                const QString source = fromList ? list.text(sourceColumn) : application.text(7);
-                const QString plan = fromList ? list.text(planColumn) : application.text(8);
+                const QString source = fromList ? list.text(1) : application.text(7);
+                const QString plan = fromList ? list.text(2) : application.text(8);
                 if (!sources.contains(source))
                     sources.insert(source, taskSourceText(dm, source));
                 units.reset();

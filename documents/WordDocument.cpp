@@ -528,32 +528,20 @@ void WordDocument::appendRows(const std::function<bool(QStringList &cells)> &nex
     pugi::xml_node table = row.parent();
     pugi::xml_node mark = table.insert_child_after(pugi::node_pi, model);
     mark.set_name(rowsMark);
-    mark.set_value(std::to_string(m_rowFiles.size()).c_str());
+    mark.set_value(std::to_string(m_rowParts.size()).c_str());
     table.remove_child(model);
     m_paragraph = m_before = m_rowEnd = {};
 
-    auto file =
-        std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("cjt-rows-XXXXXX.xml")));
-    if (!file->open())
-        throw AppError(QStringLiteral("无法建立临时文件：") + file->errorString());
-    QByteArray chunk;
-    QStringList pending = texts; // a row is written once it is known whether another follows it
-    const auto flush = [&] {
-        if (file->write(chunk) != chunk.size())
-            throw AppError(QStringLiteral("无法写入临时文件：") + file->errorString());
-        chunk.clear();
-    };
-    for (texts.clear(); next(texts); texts.clear()) {
-        inner.write(chunk, pending);
-        pending = texts;
-        if (chunk.size() > (1 << 16))
-            flush();
-    }
-    last.write(chunk, pending);
-    flush();
-    if (!file->flush())
-        throw AppError(QStringLiteral("无法写入临时文件：") + file->errorString());
-    m_rowFiles.push_back(std::move(file));
+    m_rowsUnfinished = true; // until the rows are all written
+    auto rows =
+        std::make_unique<RowDeflater>([inner, last](QByteArray &out, const QStringList &cells, bool isLast) {
+            (isLast ? last : inner).write(out, cells);
+        });
+    for (rows->add(texts), texts.clear(); next(texts); texts.clear())
+        rows->add(texts);
+    const DeflatedFile deflated = rows->finish();
+    m_rowParts.push_back({std::move(rows), deflated});
+    m_rowsUnfinished = false;
 }
 
 namespace {
@@ -681,6 +669,8 @@ QStringList WordDocument::invariantProblems() const
 
 DocxPackage WordDocument::finishedPackage(QTemporaryFile &joined) const
 {
+    if (m_rowsUnfinished)
+        throw AppError(QStringLiteral("文档中的表格没有写完，没有保存。"));
     const QStringList problems = invariantProblems();
     if (!problems.isEmpty())
         throw AppError(QStringLiteral("生成的文档结构有误，没有保存：\n") +
@@ -690,31 +680,49 @@ DocxPackage WordDocument::finishedPackage(QTemporaryFile &joined) const
     ByteWriter writer;
     writer.bytes.reserve(qsizetype(m_package.part(QString::fromLatin1(documentPart)).size() * 2));
     m_xml->save(writer, "", pugi::format_raw, pugi::encoding_utf8);
-    if (m_rowFiles.empty()) {
+    if (m_rowParts.empty()) {
         out.setPart(QString::fromLatin1(documentPart), writer.bytes);
     } else {
-        // The body with each row file in the place of its mark, joined in a file of its own.
+        // The body deflated piece by piece around the rows, which are deflated already, all in one file:
+        // each piece a stream of its own ended on a byte boundary, the last one ended as the part's end.
         if (!joined.open())
             throw AppError(QStringLiteral("无法建立临时文件：") + joined.errorString());
         const QByteArray &body = writer.bytes;
         const QByteArray markStart = QByteArray("<?") + rowsMark + ' ';
-        qsizetype at = 0;
+        DeflatedFile part{joined.fileName()};
         bool written = true;
+        const auto follow = [&](quint32 crc, quint64 size) {
+            part.crc = part.size ? DeflateStream::combinedCrc(part.crc, crc, size) : crc;
+            part.size += size;
+        };
+        const auto addBody = [&](QByteArrayView piece, bool end) {
+            DeflateStream deflate(6);
+            QByteArray deflated;
+            deflate.add(piece, deflated);
+            end ? deflate.finish(deflated) : deflate.sync(deflated);
+            written = written && joined.write(deflated) == deflated.size();
+            follow(deflate.crc(), deflate.size());
+        };
+        qsizetype at = 0;
         for (qsizetype m = body.indexOf(markStart); m >= 0; m = body.indexOf(markStart, at)) {
             const qsizetype end = body.indexOf("?>", m);
             const size_t n =
                 size_t(body.mid(m + markStart.size(), end - m - markStart.size()).trimmed().toULong());
-            written = written && joined.write(body.constData() + at, m - at) == m - at;
-            QFile &rows = *m_rowFiles.at(n);
-            rows.seek(0);
-            for (QByteArray piece = rows.read(1 << 16); !piece.isEmpty(); piece = rows.read(1 << 16))
-                written = written && joined.write(piece) == piece.size();
+            addBody(QByteArrayView(body).sliced(at, m - at), false);
+            const DeflatedFile &rows = m_rowParts.at(n).deflated;
+            QFile rowFile(rows.path);
+            written = written && rowFile.open(QIODevice::ReadOnly);
+            for (QByteArray piece = rowFile.read(1 << 16); written && !piece.isEmpty();
+                 piece = rowFile.read(1 << 16))
+                written = joined.write(piece) == piece.size();
+            follow(rows.crc, rows.size);
             at = end + 2;
         }
-        written = written && joined.write(body.constData() + at, body.size() - at) == body.size() - at;
+        addBody(QByteArrayView(body).sliced(at), true);
         if (!written || !joined.flush())
             throw AppError(QStringLiteral("无法写入临时文件：") + joined.errorString());
-        out.setPartFromFile(QString::fromLatin1(documentPart), joined.fileName());
+        part.compressedSize = quint64(joined.size());
+        out.setDeflatedPart(QString::fromLatin1(documentPart), part);
     }
 
     // A document made from a template is a document, not a template.

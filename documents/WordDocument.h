@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DocxPackage.h"
+#include "RowDeflater.h"
 
 #include <QString>
 #include <QStringList>
@@ -60,10 +61,13 @@ public:
     void insertRowsBelow(int count);
     // For tables of any length (a register of a whole year): the selection's row takes the first row's
     // texts from the selection's cell on, and every further row, made as insertRowsBelow makes a new row and
-    // filled as typeText fills a cell, is written as text to a file beside the document instead of into it;
-    // the rows join the document when it is finished, so the memory a table costs does not grow with its
-    // rows. `next` sets the texts of the next row, cell by cell from the first (fewer texts leave the last
-    // cells empty), and returns false when no row is left. Afterwards there is no insertion point.
+    // filled as typeText fills a cell, is written to a file beside the document instead of into it, as
+    // deflated XML made by a thread of its own while `next` reads on (RowDeflater); the rows join the
+    // document when it is finished, so the memory a table costs does not grow with its rows. An AppError
+    // from `next` or from writing the rows (a full disk) ends it, and the document is then refused when
+    // saved. `next` sets
+    // the texts of the next row, cell by cell from the first (fewer texts leave the last cells empty), and
+    // returns false when no row is left. Afterwards there is no insertion point.
     void appendRows(const std::function<bool(QStringList &cells)> &next);
 
     void setTitle(const QString &title) { m_title = title; }
@@ -101,7 +105,13 @@ private:
     pugi::xml_node m_rowEnd;
     std::vector<pugi::xml_node> m_selected;
 
-    // The files of the rows appendRows wrote; a processing instruction "cjt-rows n" marks where the
-    // rows of file n stand in the body.
-    std::vector<std::unique_ptr<QTemporaryFile>> m_rowFiles;
+    // The rows appendRows wrote, deflated in files of their own; a processing instruction "cjt-rows n"
+    // marks where the rows of part n stand in the body.
+    struct RowPart
+    {
+        std::unique_ptr<RowDeflater> rows; // keeps the file
+        DeflatedFile deflated;
+    };
+    std::vector<RowPart> m_rowParts;
+    bool m_rowsUnfinished = false; // appendRows ended with an error: the table lacks rows
 };

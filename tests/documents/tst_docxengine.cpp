@@ -3,9 +3,12 @@
 
 #include "DocumentTestSupport.h"
 #include "app/AppError.h"
+#include "documents/DeflateStream.h"
 #include "documents/TemplateWriter.h"
 #include "documents/WordDocument.h"
+#include "support/FileSizeLimit.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 using namespace wml;
@@ -21,6 +24,8 @@ private slots:
     void lastRowKeepsWithTheNote();
     void streamedRowsAreTheTypedRows_data();
     void streamedRowsAreTheTypedRows();
+    void streamedRowsFailWithTheirReason();
+    void deflatedPartJoinsPiecesDeflatedApart();
     void brokenStructureIsRefused_data();
     void brokenStructureIsRefused();
     void savedFileIsADocument();
@@ -67,6 +72,21 @@ TemplateDocument listWithNote()
                        cell(1000, Para().keepWithNext())}};
     t.add(table);
     t.add(Para("注：附页"));
+    t.endSection(page);
+    return t;
+}
+
+// Two lists, each with its bookmark, and text between them.
+TemplateDocument twoLists()
+{
+    TemplateDocument t;
+    for (const QString &name : {QStringLiteral("甲表"), QStringLiteral("乙表")}) {
+        Table table;
+        table.rows << Row{{cell(1000, Para("h1")), cell(1000, Para("h2"))}}
+                   << Row{{cell(1000, Para() << bookmark(name)), emptyCell(1000)}};
+        t.add(table);
+        t.add(Para("表后的文字"));
+    }
     t.endSection(page);
     return t;
 }
@@ -189,20 +209,23 @@ void TestDocxEngine::lastRowKeepsWithTheNote()
 
 void TestDocxEngine::streamedRowsAreTheTypedRows_data()
 {
-    QTest::addColumn<bool>("merged"); // the merged table, or the list kept with its note
-    QTest::addColumn<int>("rows");
-    QTest::newRow("one row, in the template's") << false << 1;
-    QTest::newRow("two rows") << false << 2;
-    QTest::newRow("many rows, the last keeping with the note") << false << 9;
-    QTest::newRow("rows continuing a merge") << true << 5;
-    QTest::newRow("no row") << true << 0;
+    QTest::addColumn<QString>("shape"); // the merged table, the list kept with its note, two lists
+    QTest::addColumn<int>("rows");      // in each table
+    QTest::newRow("one row, in the template's") << "note" << 1;
+    QTest::newRow("two rows") << "note" << 2;
+    QTest::newRow("many rows, the last keeping with the note") << "note" << 9;
+    QTest::newRow("rows continuing a merge") << "merged" << 5;
+    QTest::newRow("no row") << "merged" << 0;
+    // More rows than the deflating thread takes at once and more text than it deflates at once.
+    QTest::newRow("hundreds of rows") << "note" << 700;
+    QTest::newRow("two tables, the body deflated around both") << "two" << 300;
 }
 
 void TestDocxEngine::streamedRowsAreTheTypedRows()
 {
     // appendRows writes its rows as text: they must be exactly the rows insertRowsBelow and typeText
     // make, with every kind of text a cell may hold.
-    QFETCH(bool, merged);
+    QFETCH(QString, shape);
     QFETCH(int, rows);
     const QStringList samples{QStringLiteral("a<b&c>\"d'"),
                               QStringLiteral("  x  "),
@@ -212,35 +235,119 @@ void TestDocxEngine::streamedRowsAreTheTypedRows()
                               QStringLiteral("末")};
     const auto texts = [&](int row) {
         return QStringList{samples.at((2 * row) % samples.size()),
-                           samples.at((2 * row + 1) % samples.size())};
+                           samples.at((2 * row + 1) % samples.size()) + QString::number(row)};
     };
-    const TemplateDocument t = merged ? mergedTable() : listWithNote();
+    const TemplateDocument t = shape == u"merged" ? mergedTable()
+                               : shape == u"two"  ? twoLists()
+                                                  : listWithNote();
 
     WordDocument typed = open(t);
-    typed.selectBookmark(1);
-    for (int r = 0; r < rows; ++r) {
-        if (r > 0)
-            typed.insertRowsBelow(1);
-        for (const QString &text : texts(r)) {
-            typed.typeText(text);
-            typed.moveRight();
-        }
-    }
     WordDocument streamed = open(t);
-    streamed.selectBookmark(1);
-    int r = 0;
-    streamed.appendRows([&](QStringList &cells) {
-        if (r == rows)
-            return false;
-        cells = texts(r++);
-        return true;
-    });
+    for (int table = 1; table <= typed.bookmarkCount(); ++table) {
+        typed.selectBookmark(table);
+        for (int r = 0; r < rows; ++r) {
+            if (r > 0)
+                typed.insertRowsBelow(1);
+            for (const QString &text : texts(r)) {
+                typed.typeText(text);
+                typed.moveRight();
+            }
+        }
+        streamed.selectBookmark(table);
+        int r = 0;
+        streamed.appendRows([&](QStringList &cells) {
+            if (r == rows)
+                return false;
+            cells = texts(r++);
+            return true;
+        });
+    }
     QCOMPARE(streamed.invariantProblems(), QStringList());
     const QByteArray expected =
         DocxInspect(typed.toBytes()).package().part(QStringLiteral("word/document.xml"));
     const QByteArray made =
         DocxInspect(streamed.toBytes()).package().part(QStringLiteral("word/document.xml"));
     QCOMPARE(made, expected);
+}
+
+void TestDocxEngine::streamedRowsFailWithTheirReason()
+{
+    // Rows that cannot be read, or a disk that fills while the rows are written, end appendRows with
+    // the reason; the thread that deflates the rows stops and leaves no file behind.
+    QTemporaryDir temp;
+    const QByteArray tmpBefore = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    // Text that deflates badly, so that the rows' file grows.
+    QRandomGenerator random(7);
+    const auto noise = [&] {
+        QString text;
+        for (int i = 0; i < 40; ++i)
+            text += QChar(0x4E00 + int(random.bounded(20000)));
+        return text;
+    };
+    WordDocument doc = open(listWithNote());
+    const auto stream = [&](int failAt) {
+        doc = open(listWithNote());
+        doc.selectBookmark(1);
+        int r = 0;
+        doc.appendRows([&](QStringList &cells) {
+            if (++r == failAt)
+                throw AppError(QStringLiteral("读取第%1行失败。").arg(r));
+            if (r > 5000)
+                return false;
+            cells = QStringList{noise(), noise()};
+            return true;
+        });
+    };
+    try {
+        stream(3000);
+        QFAIL("a row that cannot be read must end the table");
+    } catch (const AppError &e) {
+        QCOMPARE(e.message(), QStringLiteral("读取第3000行失败。"));
+    }
+    // The table is not whole: the document is not saved.
+    QVERIFY_THROWS_EXCEPTION(AppError, doc.toBytes());
+    {
+        FileSizeLimit fullDisk(64 * 1024);
+        try {
+            stream(0);
+            QFAIL("a full disk must end the table");
+        } catch (const AppError &e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("无法写入临时文件")), qPrintable(e.message()));
+        }
+    }
+    QCOMPARE(QDir(temp.path()).entryList(QDir::Files), QStringList());
+    qputenv("TMPDIR", tmpBefore);
+}
+
+void TestDocxEngine::deflatedPartJoinsPiecesDeflatedApart()
+{
+    // A part put together from pieces deflated apart, the middle one at another level, is the bytes of
+    // the pieces one after the other, in the package and in the zip file made of it.
+    const QList<QByteArray> pieces{QByteArray("<a>") + QByteArray(70000, 'x'), QByteArray(),
+                                   QByteArray("<b>甲乙丙</b>").repeated(5000), QByteArray("</a>")};
+    QTemporaryFile file;
+    QVERIFY(file.open());
+    DeflatedFile part{file.fileName()};
+    for (int i = 0; i < pieces.size(); ++i) {
+        DeflateStream deflate(i == 2 ? 1 : 6);
+        QByteArray out;
+        deflate.add(pieces.at(i), out);
+        i + 1 == pieces.size() ? deflate.finish(out) : deflate.sync(out);
+        file.write(out);
+        part.crc =
+            i == 0 ? deflate.crc() : DeflateStream::combinedCrc(part.crc, deflate.crc(), deflate.size());
+        part.size += deflate.size();
+    }
+    file.flush();
+    part.compressedSize = quint64(file.size());
+    const QByteArray whole = pieces.join();
+
+    DocxPackage package = DocxPackage::fromBytes(labelledValue().toDotx(QStringLiteral("测试")));
+    package.setDeflatedPart(QStringLiteral("word/document.xml"), part);
+    QCOMPARE(package.part(QStringLiteral("word/document.xml")), whole);
+    // libzip checks the CRC as it reads the part back.
+    QCOMPARE(DocxPackage::fromBytes(package.toBytes()).part(QStringLiteral("word/document.xml")), whole);
 }
 
 void TestDocxEngine::brokenStructureIsRefused_data()
