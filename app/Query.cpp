@@ -9,6 +9,7 @@
 #include <limits>
 #include <optional>
 #include <sqlite3.h>
+#include <utility>
 
 Query::Query(Connection *connection, QObject *parent) : Dataset(connection, parent) {}
 
@@ -33,9 +34,11 @@ void Query::open()
     }
     // The payloads are copied into the buffer through a pointer kept between resizes: an append per
     // cell through QByteArray's own functions costs more than the copy itself.
-    QByteArray bytes;
-    std::vector<quint32> ends;
-    std::vector<quint8> types;
+    // The store closing kept is filled again: memory the process has not touched yet costs the system
+    // a page fault and a clearing per page, a few milliseconds for a year's list.
+    QByteArray bytes = std::exchange(m_bytes, {});
+    std::vector<quint32> ends = std::exchange(m_ends, {});
+    std::vector<quint8> types = std::exchange(m_types, {});
     bytes.resize(std::max<qsizetype>(m_lastBytes + m_lastBytes / 8, 4096));
     ends.reserve(m_lastCells + m_lastCells / 8);
     types.reserve(m_lastCells + m_lastCells / 8);
@@ -105,7 +108,9 @@ void Query::open()
 
 void Query::close()
 {
-    m_bytes.clear();
+    // The store's memory stays for the next opening (a list is read again at every search, sort and
+    // change); a store much larger than the next list it holds is given back then.
+    m_bytes.resize(0);
     m_ends.clear();
     m_types.clear();
     m_rowCount = 0;
@@ -259,8 +264,24 @@ bool Query::fetchAt(int recNo)
 bool Query::fetchMatch(int field, const QVariant &value)
 {
     const QString wanted = value.toString();
+    // An ASCII value (an ID, a number) against an ASCII text cell compares byte for byte, letters
+    // ignoring case, without making a QString per row; any other cell is compared as text, with
+    // Unicode's case folding.
+    const auto ascii = [](QByteArrayView bytes) {
+        return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+    };
+    const QByteArray wantedBytes = wanted.toUtf8();
+    const bool wantedAscii = ascii(wantedBytes);
     for (int r = 0; r < m_rowCount; ++r) {
-        if (textAt(r, field).compare(wanted, Qt::CaseInsensitive) == 0) {
+        const char *p;
+        qsizetype size;
+        CellType type;
+        bool match;
+        if (cell(r, field, &p, &size, &type) && type == Text && wantedAscii && ascii({p, size}))
+            match = size == wantedBytes.size() && qstrnicmp(p, wantedBytes.constData(), size_t(size)) == 0;
+        else
+            match = textAt(r, field).compare(wanted, Qt::CaseInsensitive) == 0;
+        if (match) {
             m_index = r;
             return true;
         }

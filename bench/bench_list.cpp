@@ -4,17 +4,19 @@
 // to the shown list, and cjt doc for one certificate.
 //
 // Each figure stands beside raw SQLite doing the same query in the same run: a connection opened as the
-// program opens its own (read-write, SQLITE_OPEN_NOMUTEX), the SQL text the program has just run, every
-// row stepped and every value read in its own type (text as its bytes, numbers as numbers), which is
-// what the list's store takes from SQLite. The program's side ends when the grid has painted the rows
-// the user sees. Printed: both medians, the ratio and the milliseconds the program adds beyond SQLite.
-// Settings that change SQLite's own speed (mmap_size) are measured on both sides. Nothing is asserted.
+// program opens its own (read-write, SQLITE_OPEN_NOMUTEX, the pinyin collation installed), the SQL text the
+// program has just run, every row stepped and every value read in its own type (text as its bytes, numbers as
+// numbers), which is what the list's store takes from SQLite. The program's side ends when the grid has
+// painted the rows the user sees. Printed: both medians, the ratio and the milliseconds the program adds
+// beyond SQLite. Settings that change SQLite's own speed (mmap_size) are measured on both sides. Nothing is
+// asserted.
 //
 //   bench_list [--achievements N] [--keep DIR]
 
 #include "BenchSupport.h"
 #include "app/DatabaseFile.h"
 #include "app/J_dmA.h"
+#include "app/PinyinCollation.h"
 #include "app/SqlText.h"
 #include "app/Statement.h"
 #include "documents/DocxPackage.h"
@@ -33,6 +35,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <sqlite3.h>
 #include <vector>
@@ -44,6 +47,7 @@ sqlite3 *openRaw(const QString &path)
     sqlite3 *db = nullptr;
     sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                     nullptr);
+    PinyinCollation::install(db); // as every connection of the program has it: the sort by a name uses it
     return db;
 }
 
@@ -52,7 +56,11 @@ qint64 readAll(sqlite3 *db, const QString &sql, const QVariantList &parameters =
 {
     sqlite3_stmt *st = nullptr;
     const QByteArray utf8 = sql.toUtf8();
-    sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &st, nullptr);
+    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &st, nullptr) != SQLITE_OK) {
+        // A baseline that reads nothing would make any figure look slow.
+        std::fprintf(stderr, "raw SQLite cannot run %s: %s\n", qPrintable(sql), sqlite3_errmsg(db));
+        std::exit(1);
+    }
     for (int i = 0; i < parameters.size(); ++i) {
         const QByteArray v = parameters.at(i).toString().toUtf8();
         sqlite3_bind_text(st, i + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
@@ -114,21 +122,26 @@ int main(int argc, char *argv[])
     sqlite3 *raw = openRaw(dbPath);
 
     // Start-up to the shown list: the data module (connection, tables, the year's list), the panel
-    // made and shown, the grid painted; beside opening a connection and reading the year's list.
+    // made, shown and painted; beside opening a connection and reading the year's list.
     QString yearSql;
-    const double startUp = bench::timeMs(runs, [&] {
-        TJ_dm1 dm(folder, &prompts, QStringLiteral("成鉴通（用户版）"));
-        ListPanel panel(&dm);
-        panel.resize(1366, 700);
-        panel.show();
-        panel.grid()->viewport()->repaint();
-        yearSql = dm.aq1->sql();
-    });
-    const double rawStartUp = bench::timeMs(runs, [&] {
-        sqlite3 *db = openRaw(dbPath);
-        readAll(db, yearSql);
-        sqlite3_close(db);
-    });
+    {
+        TJ_dm1 dm(folder, &prompts, QStringLiteral("成鉴通（用户版）"), TJ_dm1::WithoutList{});
+        yearSql = dm.YearListSql();
+    }
+    const auto [startUp, rawStartUp] = bench::timePairMs(
+        runs,
+        [&] {
+            TJ_dm1 dm(folder, &prompts, QStringLiteral("成鉴通（用户版）"));
+            ListPanel panel(&dm);
+            panel.resize(1366, 700);
+            panel.show();
+            QCoreApplication::processEvents(); // laid out and painted, as the program's event loop does
+        },
+        [&] {
+            sqlite3 *db = openRaw(dbPath);
+            readAll(db, yearSql);
+            sqlite3_close(db);
+        });
 
     TJ_dm1 dm(folder, &prompts, QStringLiteral("成鉴通（用户版）"));
     ListPanel panel(&dm);
@@ -148,7 +161,7 @@ int main(int argc, char *argv[])
         setup();
         action();
         const QString sql = dm.aq1->sql();
-        std::vector<double> times;
+        std::vector<double> times, rawTimes;
         for (int i = 0; i < runs; ++i) {
             setup();
             QElapsedTimer t;
@@ -156,10 +169,12 @@ int main(int argc, char *argv[])
             action();
             panel.grid()->viewport()->repaint();
             times.push_back(double(t.nsecsElapsed()) / 1e6);
+            rawTimes.push_back(bench::timeMs(1, [&] { readAll(raw, sql); }));
         }
         std::sort(times.begin(), times.end());
+        std::sort(rawTimes.begin(), rawTimes.end());
         const double ours = times[times.size() / 2];
-        const double rawMs = bench::timeMs(runs, [&] { readAll(raw, sql); });
+        const double rawMs = rawTimes[rawTimes.size() / 2];
         line(what, ours, rawMs);
     };
     const auto measure = [&](const char *what, const std::function<void()> &action) {

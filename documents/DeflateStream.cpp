@@ -10,8 +10,7 @@ struct DeflateStream::State
     z_stream z{};
 };
 
-DeflateStream::DeflateStream(int level)
-    : m_state(std::make_unique<State>())
+DeflateStream::DeflateStream(int level) : m_state(std::make_unique<State>())
 {
     // Negative window bits: raw deflate, without the zlib header and trailer a zip entry does not have.
     if (deflateInit2(&m_state->z, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
@@ -84,8 +83,8 @@ QByteArray inflatedFile(const DeflatedFile &deflated)
     const int result = inflate(&z, Z_FINISH);
     const bool whole = result == Z_STREAM_END && z.avail_out == 0 && z.avail_in == 0;
     inflateEnd(&z);
-    if (!whole || quint32(crc32(0, reinterpret_cast<const Bytef *>(out.constData()), uInt(out.size()))) !=
-                      deflated.crc)
+    if (!whole ||
+        quint32(crc32(0, reinterpret_cast<const Bytef *>(out.constData()), uInt(out.size()))) != deflated.crc)
         return {};
     return out;
 }

@@ -15,8 +15,8 @@ constexpr qsizetype xmlChunk = qsizetype(1) << 16;
 } // namespace
 
 RowDeflater::RowDeflater(RowWriter write)
-    : m_write(std::move(write))
-    , m_file(std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("cjt-rows-XXXXXX.deflate"))))
+    : m_write(std::move(write)), m_file(std::make_unique<QTemporaryFile>(
+                                     QDir::temp().filePath(QStringLiteral("cjt-rows-XXXXXX.deflate"))))
 {
     if (!m_file->open())
         throw AppError(QStringLiteral("无法建立临时文件：") + m_file->errorString());

@@ -210,6 +210,14 @@ void TestEngine::locateIgnoresCase()
     q.open();
     QVERIFY(q.locate(QStringLiteral("ID"), QStringLiteral("20261211093000123456789")));
     QCOMPARE(q.recNo(), 2);
+    // The list's store compares ASCII byte for byte and other text with Unicode's case folding.
+    QVERIFY(q.locate(QStringLiteral("ID"), QStringLiteral("0a1b2c3d4e5f60718293A4B5C6D7E8F9")));
+    QCOMPARE(q.recNo(), 1);
+    QVERIFY(!q.locate(QStringLiteral("ID"), QStringLiteral("0A1B2C3D4E5F60718293A4B5C6D7E8F")));
+    QVERIFY(q.locate(QStringLiteral("成果名称"), QStringLiteral("beta")));
+    QCOMPARE(q.recNo(), 2);
+    QVERIFY(q.locate(QStringLiteral("成果名称"), QStringLiteral("ALPHA 信息")));
+    QCOMPARE(q.recNo(), 1);
 }
 
 void TestEngine::namesIgnoreCase()
