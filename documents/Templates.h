@@ -28,6 +28,9 @@ struct Instruction
 };
 QList<Instruction> applicationInstructions(); // the 22 of the application form
 QList<Instruction> certificateInstructions(); // the 18 of the certificate
+// The six notes under the certificate's completing units, each from its number on ("1、…"); the
+// certificate prints the first after "注：", the others indented by four blanks.
+QStringList certificateUnitNotes();
 
 // Authoring helpers shared by the template files.
 wml::TemplateDocument applicationTemplate();

@@ -185,6 +185,21 @@ QList<Instruction> applicationInstructions()
     // clang-format on
 }
 
+QStringList certificateUnitNotes()
+{
+    return {
+        QStringLiteral("1、完成单位序号超过8个可加附页，其顺序必须与鉴定证书封面上的顺序完全一致；"),
+        QStringLiteral("2、完成单位名称必须填写全称，不得简化，与单位公章完全一致，并填入第一栏中。"
+                       "其下属机构名称则填入第二栏中。"),
+        QStringLiteral(
+            "3、所在省市代码由组织鉴定单位按省、自治区、直辖市和国务院各部门及其他机构名称代码填写。"),
+        QStringLiteral("4、详细通信地址要写明省（自治区、直辖市）、市（地区）、县（区）、街道和门牌号码。"),
+        QStringLiteral("5、隶属省部是指本单位和行政关系隶属于那一个省、自治区、直辖市或国务院部门主管。"
+                       "并将其名称填入表中。如果本单位有地方/部门双重隶属关系，请按主要的隶属关系填写。"),
+        QStringLiteral("6、单位属性是指本单位性质属于哪一类，并在栏中选填相应的数字即可。"),
+    };
+}
+
 QList<Instruction> certificateInstructions()
 {
     // clang-format off
@@ -441,17 +456,12 @@ TemplateDocument certificateTemplate()
         oneLineEach(
             "序号|完  成  单  位  名  称|邮政编码|所在省市代码|详  细  通  信  地  址|隶属省部|单位属性"),
         unitCells, QStringLiteral("科技成果完成单位情况_fu"), 700, 480, true));
-    static const char *const unitNotes[] = {
-        "注：1、完成单位序号超过8个可加附页，其顺序必须与鉴定证书封面上的顺序完全一致；",
-        "    2、完成单位名称必须填写全称，不得简化，与单位公章完全一致，并填入第一栏中。"
-        "其下属机构名称则填入第二栏中。",
-        "    3、所在省市代码由组织鉴定单位按省、自治区、直辖市和国务院各部门及其他机构名称代码填写。",
-        "    4、详细通信地址要写明省（自治区、直辖市）、市（地区）、县（区）、街道和门牌号码。",
-        "    5、隶属省部是指本单位和行政关系隶属于那一个省、自治区、直辖市或国务院部门主管。"
-        "并将其名称填入表中。如果本单位有地方/部门双重隶属关系，请按主要的隶属关系填写。",
-        "    6、单位属性是指本单位性质属于哪一类，并在栏中选填相应的数字即可。"};
-    for (const char *note : unitNotes)
-        doc.add(Para(note).sz(size::xiaowu).hanging(1260, 840).space(note[0] == ' ' ? 0 : 120));
+    const QStringList unitNotes = certificateUnitNotes();
+    for (qsizetype i = 0; i < unitNotes.size(); ++i)
+        doc.add(Para((i == 0 ? QStringLiteral("注：") : QStringLiteral("    ")) + unitNotes.at(i))
+                    .sz(size::xiaowu)
+                    .hanging(1260, 840)
+                    .space(i == 0 ? 120 : 0));
     doc.pageBreak();
 
     listTitle("主  要  研  制  人  员  名  单");

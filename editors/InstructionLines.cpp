@@ -17,7 +17,8 @@ QString firstLineIndent(const Templates::Instruction &paragraph, Indent indent)
 
 } // namespace
 
-QStringList lines(const QList<Templates::Instruction> &paragraphs, Indent indent, int width)
+QStringList lines(const QList<Templates::Instruction> &paragraphs, Indent indent, int width,
+                  const QString &continuation)
 {
     QStringList result;
     for (const Templates::Instruction &paragraph : paragraphs) {
@@ -27,8 +28,8 @@ QStringList lines(const QList<Templates::Instruction> &paragraphs, Indent indent
             const int units = TextSplitter::units(c);
             if (used + units > width && !line.isEmpty()) {
                 result << line;
-                line.clear();
-                used = 0;
+                line = continuation;
+                used = int(continuation.size());
             }
             line += QString::fromUcs4(&c, 1);
             used += units;
@@ -46,6 +47,16 @@ QStringList application()
 QStringList certificate()
 {
     return lines(Templates::certificateInstructions(), Indent::FourBlanks, 128);
+}
+
+QStringList certificateUnitNote()
+{
+    QList<Templates::Instruction> items;
+    for (const QString &note : Templates::certificateUnitNotes().mid(1))
+        items.append({Templates::Instruction::Item, note});
+    return QStringList{QStringLiteral(
+               "注：1、完成单位序号超过8个可加附页。其顺序必须与鉴定证书封面上的顺序完全一致。")} +
+           lines(items, Indent::FourBlanks, 127, QString(7, QLatin1Char(' ')));
 }
 
 } // namespace InstructionLines

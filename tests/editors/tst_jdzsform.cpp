@@ -319,9 +319,21 @@ void TestJdzsForm::fitsTheScreen()
     QCOMPARE(note->palette().color(QPalette::WindowText), QColor(Qt::blue));
     const QStringList unitsNote =
         s.form->units()->findChild<QLabel *>(QStringLiteral("note"))->text().split(QLatin1Char('\n'));
-    QCOMPARE(unitsNote.size(), 7);
-    QVERIFY(unitsNote.first().startsWith(QStringLiteral("注：1、完成单位序号超过8个可加附页。")));
-    QCOMPARE(unitsNote.at(5), QStringLiteral("       重隶属关系，请按主要的隶属关系填写。"));
+    // The certificate's own notes, broken where the form has always broken them.
+    const QStringList expectedNote{
+        QStringLiteral("注：1、完成单位序号超过8个可加附页。其顺序必须与鉴定证书封面上的顺序完全一致。"),
+        QStringLiteral("    2、完成单位名称必须填写全称，不得简化，与单位公章完全一致，并填入第一栏中。"
+                       "其下属机构名称则填入第二栏中。"),
+        QStringLiteral(
+            "    3、所在省市代码由组织鉴定单位按省、自治区、直辖市和国务院各部门及其他机构名称代码填写。"),
+        QStringLiteral(
+            "    4、详细通信地址要写明省（自治区、直辖市）、市（地区）、县（区）、街道和门牌号码。"),
+        QStringLiteral("    5、隶属省部是指本单位和行政关系隶属于那一个省、自治区、直辖市或国务院部门主管。"
+                       "并将其名称填入表中。如果本单位有地方/部门双"),
+        QStringLiteral("       重隶属关系，请按主要的隶属关系填写。"),
+        QStringLiteral("    6、单位属性是指本单位性质属于哪一类，并在栏中选填相应的数字即可。"),
+    };
+    QCOMPARE(unitsNote, expectedNote);
     QTabWidget *pages = s.form->PageControl4();
     for (int page = 0; page < pages->count(); ++page) {
         pages->setCurrentIndex(page);
