@@ -1,7 +1,7 @@
 #include "J_TreeView.h"
 
-#include "CodeTree.h"
 #include "app/AppError.h"
+#include "app/CodeTree.h"
 #include "app/J_dmA.h"
 #include "app/Prompts.h"
 

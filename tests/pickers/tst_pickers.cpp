@@ -2,9 +2,9 @@
 // module's PickedCodeText, the split of a picked line, the shared date picker.
 
 #include "app/AppError.h"
+#include "app/CodeTree.h"
 #include "app/Edition.h"
 #include "app/J_dmA.h"
-#include "pickers/CodeTree.h"
 #include "pickers/J_BrDate.h"
 #include "pickers/J_TreeView.h"
 #include "prompts/QtPrompts.h"

@@ -1,7 +1,7 @@
 #include "CodeTree.h"
 
-#include "app/Query.h"
-#include "app/SqlText.h"
+#include "Query.h"
+#include "SqlText.h"
 
 namespace CodeTree {
 
