@@ -17,6 +17,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QShortcut>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
@@ -404,14 +405,22 @@ int ListPanel::initialWidth(int column) const
     for (const QString &line :
          m_model->headerData(column, Qt::Horizontal).toString().split(QLatin1Char('\n')))
         width = qMax(width, headerMetrics.horizontalAdvance(line) + 40); // room for the sort arrow
-    const int sample = qMin(m_model->rowCount(), 60);
-    int content = 0;
-    for (int row = 0; row < sample; ++row)
-        content =
-            qMax(content, metrics.horizontalAdvance(m_model->data(m_model->index(row, column)).toString()));
     const bool isName = m_model->fieldNameOf(column) == QStringLiteral("成果名称");
+    const int widest = isName ? 340 : 220;
+    // Each value measured once (codes and dates repeat), and no more once the column is as wide as
+    // it may be: measuring text is most of what making the list's window costs.
+    const int sample = qMin(m_model->rowCount(), 60);
+    QSet<QString> measured;
+    int content = 0;
+    for (int row = 0; row < sample && content + 16 < widest; ++row) {
+        const QString text = m_model->data(m_model->index(row, column)).toString();
+        if (!measured.contains(text)) {
+            measured.insert(text);
+            content = qMax(content, metrics.horizontalAdvance(text));
+        }
+    }
     width = qMax(qMin(width, 220), content + 16);
-    return qBound(56, width, isName ? 340 : 220);
+    return qBound(56, width, widest);
 }
 
 void ListPanel::updateButtons()
