@@ -692,7 +692,7 @@ DocxPackage WordDocument::finishedPackage(QTemporaryFile &joined) const
         DeflatedFile part{joined.fileName()};
         bool written = true;
         const auto follow = [&](quint32 crc, quint64 size) {
-            part.crc = part.size ? DeflateStream::combinedCrc(part.crc, crc, size) : crc;
+            part.crc = DeflateStream::combinedCrc(part.crc, crc, size); // from 0, the CRC of nothing
             part.size += size;
         };
         const auto addBody = [&](QByteArrayView piece, bool end) {

@@ -335,8 +335,7 @@ void TestDocxEngine::deflatedPartJoinsPiecesDeflatedApart()
         deflate.add(pieces.at(i), out);
         i + 1 == pieces.size() ? deflate.finish(out) : deflate.sync(out);
         file.write(out);
-        part.crc =
-            i == 0 ? deflate.crc() : DeflateStream::combinedCrc(part.crc, deflate.crc(), deflate.size());
+        part.crc = DeflateStream::combinedCrc(part.crc, deflate.crc(), deflate.size());
         part.size += deflate.size();
     }
     file.flush();
