@@ -118,8 +118,10 @@ TJ_MainAForm::TJ_MainAForm(TJ_dm1 *dm, QWidget *parent)
     }
 
     connect(action(QStringLiteral("SetYear")), &QAction::triggered, this, &TJ_MainAForm::setYear);
-    connect(action(QStringLiteral("CompactDB")), &QAction::triggered, this,
-            [this] { Compaction::CompactDBExecute(*m_dm); });
+    connect(action(QStringLiteral("CompactDB")), &QAction::triggered, this, [this] {
+        if (Compaction::CompactDBExecute(*m_dm))
+            m_list->clearBoxes(); // the list is the whole year again
+    });
     action(QStringLiteral("CompactDB"))->setEnabled(true);
     connect(action(QStringLiteral("Data_tj")), &QAction::triggered, this, [this] {
         TJ_TJAForm::Data_tjExecute(m_dm,

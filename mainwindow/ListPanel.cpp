@@ -496,8 +496,13 @@ void ListPanel::sortByHeader(int section)
 
 bool ListPanel::reload(const QStringList &preferredIds)
 {
-    BusyCursor busy;
-    return ListSearch::reload(*m_dm, preferredIds);
+    bool reloaded;
+    {
+        BusyCursor busy;
+        reloaded = ListSearch::reload(*m_dm, preferredIds);
+    }
+    clearBoxes();
+    return reloaded;
 }
 
 bool ListPanel::refresh(const QStringList &preferredIds)

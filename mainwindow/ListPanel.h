@@ -79,13 +79,13 @@ public:
     void showAll();
     void sort();
     // Runs BaseSql again (the whole list, after an export or an import) and makes the first listed ID
-    // current, else the first row.
+    // current, else the first row; the search and sort boxes are emptied, as the list they named is gone.
     bool reload(const QStringList &preferredIds = {});
     // After a change reported to ListChanges (the panel listens while it is attached): the list's own
     // SQL again, search and order kept, the first listed ID current, else the row at the same position.
     bool refresh(const QStringList &preferredIds = {});
-    // Empties the search and sort boxes, as 显示全部 leaves them (after the working year changed, whose
-    // list is shown whole).
+    // Empties the search and sort boxes, as 显示全部 leaves them (after the working year changed or the
+    // database was compacted, when the list is shown whole).
     void clearBoxes();
 
     // The grid's column widths by field name, as the user left them; set, they replace the measured ones.

@@ -446,6 +446,9 @@ void TestInOut::exportOfASearchResult()
     QCOMPARE(list->statusBar()->panelText(ListStatusBar::RowCount), QStringLiteral("4"));
     QCOMPARE(list->statusBar()->panelText(ListStatusBar::Position), QStringLiteral("3"));
     QCOMPARE(list->grid()->statusTip(), QStringLiteral("电子信息工程"));
+    // The search boxes no longer name a search the list does not run.
+    QCOMPARE(list->valueEdit()->text(), QString());
+    QCOMPARE(list->searchColumnBox()->currentIndex(), -1);
 }
 
 // After an import the data module works on a fresh connection and the main list shows the whole
@@ -483,6 +486,8 @@ void TestInOut::importShowsTheWholeYearFromItsFirstRow()
     QCOMPARE(gridId(list), QStringLiteral("A1"));
     QCOMPARE(list->statusBar()->panelText(ListStatusBar::RowCount), QStringLiteral("6"));
     QCOMPARE(list->statusBar()->panelText(ListStatusBar::Position), QStringLiteral("1"));
+    QCOMPARE(list->valueEdit()->text(), QString());
+    QCOMPARE(list->searchColumnBox()->currentIndex(), -1);
     // The added achievements drew the next running numbers of the year.
     QVERIFY(f.dm->aq1->locate(QStringLiteral("ID"), QStringLiteral("B2")));
     QCOMPARE(f.dm->aq1->text(QStringLiteral("流水号")), QStringLiteral("7"));

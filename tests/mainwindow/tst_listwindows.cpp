@@ -37,6 +37,7 @@ private slots:
     void failedPurgeIsShown();
     void unappraisedWindow();
     void changesKeepTheSearchAndOrder();
+    void compactionShowsTheWholeYearWithEmptyBoxes();
 };
 
 namespace {
@@ -515,6 +516,29 @@ void TestListWindows::changesKeepTheSearchAndOrder()
     QCOMPARE(f.ids().size(), 5);
     QVERIFY(!header->isSortIndicatorShown());
     QCOMPARE(list->valueEdit()->text(), QString());
+}
+
+// Compaction reads the whole year again: the boxes no longer name the search made before.
+void TestListWindows::compactionShowsTheWholeYearWithEmptyBoxes()
+{
+    ListFixture f;
+    TJ_MainAForm w(f.dm.get());
+    ListPanel *list = w.listPanel();
+    list->searchColumnBox()->setCurrentIndex(list->searchColumnBox()->findText(QStringLiteral("成果名称")));
+    list->operatorBox()->setCurrentIndex(list->operatorBox()->findText(QStringLiteral("包含")));
+    list->valueEdit()->setText(QStringLiteral("信息"));
+    list->searchButton()->click();
+    QCOMPARE(f.ids().size(), 2);
+
+    f.prompts.confirmAnswers << true;
+    w.action(QStringLiteral("CompactDB"))->trigger();
+    QVERIFY2(f.prompts.log.filter(QStringLiteral("压缩数据库成功")).size() == 1,
+             qPrintable(f.prompts.log.join(QLatin1Char('\n'))));
+    QCOMPARE(f.dm->aq1->sql(), f.dm->BaseSql);
+    QCOMPARE(f.ids().size(), 4);
+    QCOMPARE(list->valueEdit()->text(), QString());
+    QCOMPARE(list->searchColumnBox()->currentIndex(), -1);
+    QCOMPARE(list->operatorBox()->currentIndex(), -1);
 }
 
 QTEST_MAIN(TestListWindows)
