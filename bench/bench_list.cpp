@@ -22,6 +22,7 @@
 #include "documents/DocxPackage.h"
 #include "documents/WordActions.h"
 #include "documents/WordEngine.h"
+#include "mainwindow/Appearance.h"
 #include "mainwindow/ListPanel.h"
 #include "register/WorkingYear.h"
 
@@ -109,6 +110,7 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    Appearance::apply(app); // the program's style and font, which decide what painting and measuring cost
     const auto [achievements, keep] = bench::options(app.arguments());
     QTemporaryDir temp;
     const QString folder = (keep.isEmpty() ? temp.path() : keep) + QLatin1Char('/');
@@ -116,7 +118,7 @@ int main(int argc, char *argv[])
     const int year = QDate::currentDate().year();
     bench::ensureDemoFile(dbPath, achievements, year);
     QFile(folder + WordEngine::markerFileName()).open(QIODevice::WriteOnly);
-    constexpr int runs = 7;
+    constexpr int runs = 15;
 
     QuietPrompts prompts(true);
     sqlite3 *raw = openRaw(dbPath);
