@@ -9,6 +9,7 @@
 #include "support/FileSizeLimit.h"
 
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace wml;
@@ -277,6 +278,12 @@ void TestDocxEngine::streamedRowsFailWithTheirReason()
     QTemporaryDir temp;
     const QByteArray tmpBefore = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    const auto restoreTmp = qScopeGuard([&] {
+        if (tmpBefore.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", tmpBefore);
+    });
     // Text that deflates badly, so that the rows' file grows.
     QRandomGenerator random(7);
     const auto noise = [&] {
@@ -317,7 +324,6 @@ void TestDocxEngine::streamedRowsFailWithTheirReason()
         }
     }
     QCOMPARE(QDir(temp.path()).entryList(QDir::Files), QStringList());
-    qputenv("TMPDIR", tmpBefore);
 }
 
 void TestDocxEngine::deflatedPartJoinsPiecesDeflatedApart()
