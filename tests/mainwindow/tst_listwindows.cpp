@@ -73,6 +73,15 @@ QString panel(ListPanel *list, int i)
     return list->statusBar()->panelText(i);
 }
 
+// 成果名称 包含 信息, as the clerk picks and types it.
+void searchInformation(ListPanel *list)
+{
+    list->searchColumnBox()->setCurrentIndex(list->searchColumnBox()->findText(QStringLiteral("成果名称")));
+    list->operatorBox()->setCurrentIndex(list->operatorBox()->findText(QStringLiteral("包含")));
+    list->valueEdit()->setText(QStringLiteral("信息"));
+    list->searchButton()->click();
+}
+
 // The texts of the buttons on the navigator's row, left to right.
 QStringList buttonTexts(ListPanel *list)
 {
@@ -438,10 +447,7 @@ void TestListWindows::changesKeepTheSearchAndOrder()
     ListFixture f;
     TJ_MainAForm w(f.dm.get());
     ListPanel *list = w.listPanel();
-    list->searchColumnBox()->setCurrentIndex(list->searchColumnBox()->findText(QStringLiteral("成果名称")));
-    list->operatorBox()->setCurrentIndex(list->operatorBox()->findText(QStringLiteral("包含")));
-    list->valueEdit()->setText(QStringLiteral("信息"));
-    list->searchButton()->click();
+    searchInformation(list);
     list->sortColumnBox()->setCurrentIndex(0); // 流水号
     list->orderBox()->setCurrentIndex(1);      // 降序
     list->sortButton()->click();
@@ -524,10 +530,7 @@ void TestListWindows::compactionShowsTheWholeYearWithEmptyBoxes()
     ListFixture f;
     TJ_MainAForm w(f.dm.get());
     ListPanel *list = w.listPanel();
-    list->searchColumnBox()->setCurrentIndex(list->searchColumnBox()->findText(QStringLiteral("成果名称")));
-    list->operatorBox()->setCurrentIndex(list->operatorBox()->findText(QStringLiteral("包含")));
-    list->valueEdit()->setText(QStringLiteral("信息"));
-    list->searchButton()->click();
+    searchInformation(list);
     QCOMPARE(f.ids().size(), 2);
 
     f.prompts.confirmAnswers << true;
