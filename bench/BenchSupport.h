@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <sqlite3.h>
 #include <vector>
@@ -112,5 +113,54 @@ inline Options options(const QStringList &args)
 
 // Keeps results alive so the compiler cannot drop the work.
 inline volatile qint64 sink = 0;
+
+// Reads every column of the statement's current row in its stored type, as the list's store takes it
+// (text as its bytes, numbers as numbers), and returns something of each, so that nothing is skipped.
+inline qint64 readRow(sqlite3_stmt *st)
+{
+    qint64 touched = 0;
+    const int columns = sqlite3_column_count(st);
+    for (int c = 0; c < columns; ++c) {
+        switch (sqlite3_column_type(st, c)) {
+        case SQLITE_INTEGER:
+            touched += sqlite3_column_int64(st, c);
+            break;
+        case SQLITE_FLOAT:
+            touched += qint64(sqlite3_column_double(st, c));
+            break;
+        case SQLITE_TEXT:
+            touched += *sqlite3_column_text(st, c) + sqlite3_column_bytes(st, c);
+            break;
+        default:
+            break;
+        }
+    }
+    return touched;
+}
+
+// Raw SQLite's side of a figure: prepares the SQL, binds the parameters as text, steps every row and
+// reads it (readRow); returns the rows. A statement SQLite refuses stops the benchmark with its
+// message: a baseline that reads nothing would make any figure look slow.
+inline qint64 readAll(sqlite3 *db, const QString &sql, const QStringList &parameters = {})
+{
+    sqlite3_stmt *st = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &st, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "raw SQLite cannot run %s: %s\n", qPrintable(sql), sqlite3_errmsg(db));
+        std::exit(1);
+    }
+    for (int i = 0; i < parameters.size(); ++i) {
+        const QByteArray v = parameters.at(i).toUtf8();
+        sqlite3_bind_text(st, i + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+    }
+    qint64 rows = 0, touched = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        ++rows;
+        touched += readRow(st);
+    }
+    sqlite3_finalize(st);
+    sink = touched;
+    return rows;
+}
 
 } // namespace bench

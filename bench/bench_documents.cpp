@@ -90,31 +90,6 @@ void certificateFixture(sqlite3 *db, const QString &year)
     }
 }
 
-// Steps every row of the SQL and reads each value in its own type, as the program's queries take them.
-void readAll(sqlite3 *db, const QString &sql, const QString &parameter)
-{
-    Statement st(db, sql);
-    st.bind(1, parameter);
-    sqlite3_stmt *h = st.handle();
-    qint64 touched = 0;
-    while (st.step())
-        for (int c = 0; c < sqlite3_column_count(h); ++c)
-            switch (sqlite3_column_type(h, c)) {
-            case SQLITE_INTEGER:
-                touched += sqlite3_column_int64(h, c);
-                break;
-            case SQLITE_FLOAT:
-                touched += qint64(sqlite3_column_double(h, c));
-                break;
-            case SQLITE_TEXT:
-                touched += sqlite3_column_bytes(h, c);
-                break;
-            default:
-                break;
-            }
-    bench::sink = touched;
-}
-
 double fileMs(const std::function<void()> &work)
 {
     return bench::timeMs(41, work);
@@ -208,12 +183,12 @@ int main(int argc, char *argv[])
         sqlite3 *db = nullptr;
         sqlite3_open_v2(QFile::encodeName(dbPath).constData(), &db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-        readAll(db, QStringLiteral("select * from common where ID=?"), certified);
+        bench::readAll(db, QStringLiteral("select * from common where ID=?"), {certified});
         for (const char *table : {"jdzs", "jdzs_wcdw", "jdzs_ren", "jdzs_jdwyhmd"})
-            readAll(
+            bench::readAll(
                 db,
                 QStringLiteral("select * from %1 where ID=? order by rowid").arg(QString::fromLatin1(table)),
-                certified);
+                {certified});
         sqlite3_close(db);
     });
     const QString dotx = TemplateStore::unpack(folder, QStringLiteral("jdzs"));
@@ -250,8 +225,7 @@ int main(int argc, char *argv[])
         st.bind(1, QString::number(hosted ? 1 : 2));
         qint64 n = 0;
         while (st.step())
-            for (int i = 0; i < 12; ++i)
-                n += sqlite3_column_bytes(st.handle(), i) + (sqlite3_column_text(st.handle(), i) != nullptr);
+            n += bench::readRow(st.handle());
         bench::sink = n;
     };
     for (const bool hosted : {true, false}) {

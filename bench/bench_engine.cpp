@@ -70,24 +70,10 @@ int main(int argc, char *argv[])
         sqlite3_stmt *h = st.handle();
         qint64 touched = 0, rows = 0;
         while (st.step()) {
-            const bool shown = rows++ < 25;
-            for (int f = 0; f < st.columnCount(); ++f) {
-                switch (sqlite3_column_type(h, f)) {
-                case SQLITE_INTEGER:
-                    touched += sqlite3_column_int64(h, f);
-                    break;
-                case SQLITE_FLOAT:
-                    touched += qint64(sqlite3_column_double(h, f));
-                    break;
-                case SQLITE_TEXT:
-                    touched += sqlite3_column_bytes(h, f);
-                    break;
-                default:
-                    break;
-                }
-                if (shown)
+            touched += bench::readRow(h);
+            if (rows++ < 25)
+                for (int f = 0; f < st.columnCount(); ++f)
                     touched += st.text(f).size();
-            }
         }
         bench::sink = touched;
     });

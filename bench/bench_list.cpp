@@ -52,45 +52,6 @@ sqlite3 *openRaw(const QString &path)
     return db;
 }
 
-// Steps every row of the SQL and reads each value in its own type; returns the rows.
-qint64 readAll(sqlite3 *db, const QString &sql, const QVariantList &parameters = {})
-{
-    sqlite3_stmt *st = nullptr;
-    const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &st, nullptr) != SQLITE_OK) {
-        // A baseline that reads nothing would make any figure look slow.
-        std::fprintf(stderr, "raw SQLite cannot run %s: %s\n", qPrintable(sql), sqlite3_errmsg(db));
-        std::exit(1);
-    }
-    for (int i = 0; i < parameters.size(); ++i) {
-        const QByteArray v = parameters.at(i).toString().toUtf8();
-        sqlite3_bind_text(st, i + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
-    }
-    qint64 rows = 0, touched = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        ++rows;
-        const int columns = sqlite3_column_count(st);
-        for (int c = 0; c < columns; ++c) {
-            switch (sqlite3_column_type(st, c)) {
-            case SQLITE_INTEGER:
-                touched += sqlite3_column_int64(st, c);
-                break;
-            case SQLITE_FLOAT:
-                touched += qint64(sqlite3_column_double(st, c));
-                break;
-            case SQLITE_TEXT:
-                touched += *sqlite3_column_text(st, c) + sqlite3_column_bytes(st, c);
-                break;
-            default:
-                break;
-            }
-        }
-    }
-    sqlite3_finalize(st);
-    bench::sink = touched;
-    return rows;
-}
-
 void line(const char *what, double ours, double raw)
 {
     std::printf("%-40s %9.2f ms   raw SQLite %9.2f ms   ratio %5.2f   beyond SQLite %+8.2f ms\n", what, ours,
@@ -141,7 +102,7 @@ int main(int argc, char *argv[])
         },
         [&] {
             sqlite3 *db = openRaw(dbPath);
-            readAll(db, yearSql);
+            bench::readAll(db, yearSql);
             sqlite3_close(db);
         });
 
@@ -171,7 +132,7 @@ int main(int argc, char *argv[])
             action();
             panel.grid()->viewport()->repaint();
             times.push_back(double(t.nsecsElapsed()) / 1e6);
-            rawTimes.push_back(bench::timeMs(1, [&] { readAll(raw, sql); }));
+            rawTimes.push_back(bench::timeMs(1, [&] { bench::readAll(raw, sql); }));
         }
         std::sort(times.begin(), times.end());
         std::sort(rawTimes.begin(), rawTimes.end());
@@ -231,9 +192,9 @@ int main(int argc, char *argv[])
     });
     const double rawDoc = bench::timeMs(runs, [&] {
         sqlite3 *db = openRaw(dbPath);
-        readAll(db, QStringLiteral("select * from common where ID=?"), {certified});
+        bench::readAll(db, QStringLiteral("select * from common where ID=?"), {certified});
         for (const char *table : {"jdzs", "jdzs_wcdw", "jdzs_ren", "jdzs_jdwyhmd"})
-            readAll(
+            bench::readAll(
                 db,
                 QStringLiteral("select * from %1 where ID=? order by rowid").arg(QString::fromLatin1(table)),
                 {certified});

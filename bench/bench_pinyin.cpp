@@ -19,38 +19,6 @@
 #include <cstdio>
 #include <sqlite3.h>
 
-namespace {
-
-// Steps a statement to its end, reading every column in its stored type.
-qint64 readAll(sqlite3 *db, const QByteArray &sql)
-{
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr);
-    qint64 bytes = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        const int n = sqlite3_column_count(st);
-        for (int i = 0; i < n; ++i) {
-            switch (sqlite3_column_type(st, i)) {
-            case SQLITE_INTEGER:
-                bytes += sqlite3_column_int64(st, i) & 1;
-                break;
-            case SQLITE_FLOAT:
-                bytes += sqlite3_column_double(st, i) > 0;
-                break;
-            case SQLITE_TEXT:
-                bytes += sqlite3_column_bytes(st, i) + (sqlite3_column_text(st, i) != nullptr);
-                break;
-            default:
-                break;
-            }
-        }
-    }
-    sqlite3_finalize(st);
-    return bytes;
-}
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -80,14 +48,12 @@ int main(int argc, char *argv[])
     PinyinCollation::install(rawPinyin);
 
     const QString where = QStringLiteral(" from common where 年度='%1' and 是否删除<>true").arg(year);
-    const QByteArray namesNocase =
-        (QStringLiteral("select 成果名称") + where + QStringLiteral(" order by 成果名称,ID")).toUtf8();
-    const QByteArray namesCollation =
-        (QStringLiteral("select 成果名称") + where + QStringLiteral(" order by 成果名称 collate pinyin,ID"))
-            .toUtf8();
-    const QByteArray namesKey =
-        (QStringLiteral("select 成果名称") + where + QStringLiteral(" order by pinyin_key(成果名称),ID"))
-            .toUtf8();
+    const QString namesNocase =
+        QStringLiteral("select 成果名称") + where + QStringLiteral(" order by 成果名称,ID");
+    const QString namesCollation =
+        QStringLiteral("select 成果名称") + where + QStringLiteral(" order by 成果名称 collate pinyin,ID");
+    const QString namesKey =
+        QStringLiteral("select 成果名称") + where + QStringLiteral(" order by pinyin_key(成果名称),ID");
     const QString listNocase = QStringLiteral("select *") + where + QStringLiteral(" order by 成果名称,ID");
     // What the list windows run: ListSearch::orderClause orders text by its pinyin sort key.
     const QString listPinyin =
@@ -100,16 +66,15 @@ int main(int argc, char *argv[])
     }
 
     // The names alone: the sort is nearly all of the work.
-    const double nocase = bench::timeMs(21, [&] { bench::sink = readAll(raw, namesNocase); });
-    const double byKey = bench::timeMs(21, [&] { bench::sink = readAll(rawPinyin, namesKey); });
-    const double byCollation = bench::timeMs(21, [&] { bench::sink = readAll(rawPinyin, namesCollation); });
+    const double nocase = bench::timeMs(21, [&] { bench::readAll(raw, namesNocase); });
+    const double byKey = bench::timeMs(21, [&] { bench::readAll(rawPinyin, namesKey); });
+    const double byCollation = bench::timeMs(21, [&] { bench::readAll(rawPinyin, namesCollation); });
     bench::row("names: pinyin sort key vs NOCASE order", byKey, nocase, "ms");
     bench::row("names: pinyin collation vs NOCASE order", byCollation, nocase, "ms");
 
     // The whole rows of the list, as a sort of the list reads them.
-    const double rawList = bench::timeMs(5, [&] { bench::sink = readAll(raw, listNocase.toUtf8()); });
-    const double rawListPinyin =
-        bench::timeMs(5, [&] { bench::sink = readAll(rawPinyin, listPinyin.toUtf8()); });
+    const double rawList = bench::timeMs(5, [&] { bench::readAll(raw, listNocase); });
+    const double rawListPinyin = bench::timeMs(5, [&] { bench::readAll(rawPinyin, listPinyin); });
     bench::row("list rows: pinyin sort key vs NOCASE order", rawListPinyin, rawList, "ms");
 
     // The program's list query sorted in pinyin (read into its store), beside raw SQLite's same sort.
