@@ -57,6 +57,26 @@ private:
     void addAchievement(const QString &id, const QString &name);
 };
 
+namespace {
+
+// Common, its applications and their units, each table following the one above it, open.
+struct ApplicationChain
+{
+    explicit ApplicationChain(Connection *c)
+        : common(c, QStringLiteral("Common")), sqb(c, QStringLiteral("sqb")),
+          units(c, QStringLiteral("sqb_wcdw"))
+    {
+        sqb.setMaster(&common);
+        units.setMaster(&sqb);
+        common.open();
+        sqb.open();
+        units.open();
+    }
+    Table common, sqb, units;
+};
+
+} // namespace
+
 void TestEngine::init()
 {
     m_folder = std::make_unique<TestProgramFolder>();
@@ -138,14 +158,8 @@ void TestEngine::masterDetailFollowing()
         QStringLiteral("insert into sqb (ID, 成果名称) values ('A', '甲'), ('B', '乙');"
                        "insert into sqb_wcdw (ID, 序号, 单位名称) values ('A', 3, 'a3'), ('B', 1, 'b1'),"
                        " ('A', 1, 'a1'), ('A', 2, 'a2')"));
-    Table common(m_c.get(), QStringLiteral("Common"));
-    Table sqb(m_c.get(), QStringLiteral("sqb"));
-    Table units(m_c.get(), QStringLiteral("sqb_wcdw"));
-    sqb.setMaster(&common);
-    units.setMaster(&sqb);
-    common.open();
-    sqb.open();
-    units.open();
+    ApplicationChain chain(m_c.get());
+    Table &common = chain.common, &sqb = chain.sqb, &units = chain.units;
 
     auto unitNames = [&] {
         QStringList names;
@@ -588,14 +602,8 @@ void TestEngine::detailThatCannotBeStoredWhenTheMasterMoves()
         "insert into sqb (ID) values ('A'), ('B');"
         "insert into sqb_wcdw (ID, 单位名称) values ('B', 'b1');"
         "create trigger refuse before insert on sqb_wcdw begin select raise(abort, '不收'); end"));
-    Table common(m_c.get(), QStringLiteral("Common"));
-    Table sqb(m_c.get(), QStringLiteral("sqb"));
-    Table units(m_c.get(), QStringLiteral("sqb_wcdw"));
-    sqb.setMaster(&common);
-    units.setMaster(&sqb);
-    common.open();
-    sqb.open();
-    units.open();
+    ApplicationChain chain(m_c.get());
+    Table &common = chain.common, &units = chain.units;
     QSignalSpy failed(&units, &Table::linkFailed);
     units.append();
     units.setValue(QStringLiteral("单位名称"), QStringLiteral("a1"));
